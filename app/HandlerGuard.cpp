@@ -1,0 +1,20 @@
+#include "app/HandlerGuard.h"
+
+#include "app/MessageSeam.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/PollinatorError.h"
+
+#include <new>
+
+void RunGuarded(QWidget* owner, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const PollinatorError& error) {
+        Messages().showError(owner, AnsiToQString(error.what()));
+    } catch (const std::bad_alloc&) {
+        Messages().showError(owner, QStringLiteral("内存不足"));
+    } catch (const std::exception& error) {
+        Messages().showError(owner, QString::fromLocal8Bit(error.what()));
+    }
+}

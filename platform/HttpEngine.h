@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// One synchronous HTTP exchange, driven the way the send workflow drives the platform's engines:
+// open, optional proxy, headers, send, then the response members. Texts are ANSI byte text.
+// Every failure throws PollinatorError with a message for the user.
+class HttpEngine
+{
+public:
+    virtual ~HttpEngine() = default;
+
+    virtual void open(const std::string& method, const std::string& url, bool async, const std::string& user,
+                      const std::string& password)
+        = 0;
+    virtual void setProxy(int setting, const std::string& server) = 0;
+    virtual void setProxyCredentials(const std::string& user, const std::string& password) = 0;
+    virtual void setRequestHeader(const std::string& name, const std::string& value) = 0;
+    // Download mode: the body is streamed to this file instead of memory; the old file stays
+    // untouched unless the whole body arrives.
+    virtual void setResponseFile(const std::filesystem::path& target) = 0;
+    virtual void send(const std::string& body) = 0;
+
+    virtual const std::string& responseBody() const = 0;
+    // Bytes received, in both modes.
+    virtual int64_t responseSize() const = 0;
+    virtual std::string getAllResponseHeaders() const = 0;
+    virtual int status() const = 0;
+    virtual std::string statusText() const = 0;
+
+    // Bounds against slow or endless servers; tests shorten them.
+    virtual void setTimeouts(long connectMs, long idleMs) = 0;
+    virtual void setBodyLimit(int64_t bytes) = 0;
+};
+
+// progId: "MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP" or "WinHttp.WinHttpRequest.5.1"; any other throws.
+std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId);
+
+// Once per process, before the first engine is created (libcurl's global set-up).
+void InitHttpEngines();

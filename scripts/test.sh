@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up, then builds and runs every test twice: a release build with warnings as errors,
+# and a build under AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any failure or report.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+jobs="$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+if [ "$(id -u)" -eq 0 ]; then
+    # The browser engine refuses to start its sandbox as root.
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
+echo "== formatting"
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLLINATOR_WERROR=ON >/dev/null
+cmake --build "$root/build-test" --target check-format
+
+echo "== release build"
+cmake --build "$root/build-test" -j "$jobs"
+ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs" --timeout 600
+
+echo "== sanitizer build"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOLLINATOR_WERROR=ON \
+    -DPOLLINATOR_SANITIZE=ON -DPOLLINATOR_BENCH=OFF >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
+echo "== all tests passed"
