@@ -1,0 +1,117 @@
+#include "util/UTF8Unit.h"
+
+#include "platform/AnsiCodePage.h"
+
+#include <cstdio>
+
+StringList SplitString(std::string_view text, std::string_view delimiter)
+{
+    StringList list;
+    if (delimiter.empty()) {
+        size_t start = 0;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                list.emplace_back(text.substr(start, i - start));
+                i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+                start = i;
+            } else {
+                ++i;
+            }
+        }
+        if (start < text.size()) {
+            list.emplace_back(text.substr(start));
+        }
+        return list;
+    }
+    size_t start = 0;
+    for (size_t found = text.find(delimiter); found != std::string_view::npos;
+         found = text.find(delimiter, start)) {
+        list.emplace_back(text.substr(start, found - start));
+        start = found + delimiter.size();
+    }
+    if (start < text.size()) {
+        list.emplace_back(text.substr(start));
+    }
+    return list;
+}
+
+std::string JoinStrings(const StringList& list, uint32_t first, uint32_t last)
+{
+    if (list.empty()) {
+        return {};
+    }
+    const uint32_t count = static_cast<uint32_t>(list.size());
+    if (first >= count) {
+        first = count - 1;
+    }
+    if (last >= count) {
+        last = count - 1;
+    }
+    if (first > last) {
+        last = count - 1;
+    }
+    std::string result;
+    for (uint32_t i = first; i <= last; ++i) {
+        result += list[i];
+    }
+    return result;
+}
+
+bool IsUTF8String(std::string_view text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    int expected = 0;
+    bool allAscii = true;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            allAscii = false;
+        }
+        if (expected > 0) {
+            if ((b & 0xC0) != 0x80) {
+                return false;
+            }
+            --expected;
+            continue;
+        }
+        if (b < 0x80) {
+            expected = 0;
+        } else if (b < 0xC0) {
+            return false;
+        } else if (b >= 0xFC && b <= 0xFD) {
+            expected = 5;
+        } else if (b >= 0xF8) {
+            expected = 4;
+        } else if (b >= 0xF0) {
+            expected = 3;
+        } else if (b >= 0xE0) {
+            expected = 2;
+        } else {
+            expected = 1;
+        }
+    }
+    return expected == 0 && !allAscii;
+}
+
+std::string DecodeUTF8String(std::string_view text)
+{
+    return Utf8ToAnsi(text);
+}
+
+std::string FormatByteSize(int64_t count)
+{
+    char buffer[64];
+    if (count / 1073741824 > 0) {
+        std::snprintf(buffer, sizeof buffer, "%.2f GB ", static_cast<double>(count) / 1073741824.0);
+    } else if (count / 1048576 > 0) {
+        std::snprintf(buffer, sizeof buffer, "%.2f MB ", static_cast<double>(count) / 1048576.0);
+    } else if (count / 1024 > 0) {
+        std::snprintf(buffer, sizeof buffer, "%.2f KB ", static_cast<double>(count) / 1024.0);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%lld Byte", static_cast<long long>(count));
+    }
+    return buffer;
+}
