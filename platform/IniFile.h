@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// An INI file read and written one key at a time, like the platform's profile functions: every
+// write is in the file before it returns, a missing file or key reads as the default, section and
+// key names match without regard to A-Z case, and all other lines stay as they were.
+// Names and values are ANSI byte text. Write failures throw PollinatorError naming the file.
+class IniFile
+{
+public:
+    explicit IniFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+private:
+    std::filesystem::path m_path;
+};
