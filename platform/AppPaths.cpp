@@ -1,0 +1,73 @@
+#include "platform/AppPaths.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::optional<std::filesystem::path>& ExecutableOverride()
+{
+    static std::optional<std::filesystem::path> path;
+    return path;
+}
+
+std::filesystem::path RunningExecutable()
+{
+    if (ExecutableOverride()) {
+        return *ExecutableOverride();
+    }
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+bool IsWritableFolder(const std::filesystem::path& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+std::filesystem::path SettingsFileNameFor(const std::filesystem::path& executable)
+{
+    std::string name = executable.string();
+    constexpr std::string_view kExe = ".exe";
+    if (name.size() >= kExe.size() && name.compare(name.size() - kExe.size(), kExe.size(), kExe) == 0) {
+        name.resize(name.size() - kExe.size());
+    }
+    return name + ".ini";
+}
+
+std::filesystem::path UserConfigFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "pollinator";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "") / ".config" / "pollinator";
+}
+
+AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesystem::path& configFolder)
+{
+    const std::filesystem::path settingsFile = SettingsFileNameFor(executable);
+    std::filesystem::path folder = executable.parent_path();
+    if (!IsWritableFolder(folder)) {
+        folder = configFolder;
+        // A folder that cannot be made shows up as a write error naming the file, at the first save.
+        std::error_code ignored;
+        if (std::filesystem::create_directories(folder, ignored)) {
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+        }
+    }
+    return {folder / settingsFile.filename(), folder / "Headers.dat"};
+}
+
+AppPaths CurrentAppPaths()
+{
+    return AppPathsFor(RunningExecutable(), UserConfigFolder());
+}
+
+void OverrideExecutablePath(std::optional<std::filesystem::path> executable)
+{
+    ExecutableOverride() = std::move(executable);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+// Where the settings file and the saved header list live: beside the executable, or in the user's
+// config folder when the executable's folder cannot be written (an installed program).
+struct AppPaths
+{
+    std::filesystem::path settingsFile;
+    std::filesystem::path headersFile;
+};
+
+// The executable's path with a trailing ".exe" replaced by ".ini", otherwise with ".ini" appended.
+std::filesystem::path SettingsFileNameFor(const std::filesystem::path& executable);
+
+// $XDG_CONFIG_HOME/pollinator, or ~/.config/pollinator when that variable is unset or not absolute.
+std::filesystem::path UserConfigFolder();
+
+// Both files beside `executable` when its folder is writable, otherwise in `configFolder`
+// (created when missing).
+AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesystem::path& configFolder);
+
+// The paths of the running program.
+AppPaths CurrentAppPaths();
+
+// Makes CurrentAppPaths answer as if the program ran from `executable`; nullopt restores the real one.
+// Window tests use it to keep their files in a temporary folder.
+void OverrideExecutablePath(std::optional<std::filesystem::path> executable);

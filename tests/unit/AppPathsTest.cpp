@@ -1,0 +1,115 @@
+#include "platform/AppPaths.h"
+
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct NameCase
+{
+    const char* executable;
+    const char* settingsFile;
+};
+
+class SettingsFileName : public testing::TestWithParam<NameCase>
+{ };
+
+TEST_P(SettingsFileName, ReplacesATrailingExeOrAppendsIni)
+{
+    EXPECT_EQ(SettingsFileNameFor(GetParam().executable).string(), GetParam().settingsFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Executables, SettingsFileName,
+                         testing::Values(NameCase{"build/pollinator", "build/pollinator.ini"},
+                                         NameCase{"/opt/tools/tester.exe", "/opt/tools/tester.ini"},
+                                         NameCase{"/opt/exe", "/opt/exe.ini"},
+                                         NameCase{"/opt/a.exe.bak", "/opt/a.exe.bak.ini"},
+                                         NameCase{"/opt/A.EXE", "/opt/A.EXE.ini"},
+                                         NameCase{"/opt/v1.2/pollinator", "/opt/v1.2/pollinator.ini"}));
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        if (m_old) {
+            setenv(m_name, m_old->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(AppPaths, FilesLiveBesideAWritableExecutable)
+{
+    TempDir dir;
+    const AppPaths paths = AppPathsFor(dir.file("pollinator"), dir.file("config"));
+    EXPECT_EQ(paths.settingsFile, dir.file("pollinator.ini"));
+    EXPECT_EQ(paths.headersFile, dir.file("Headers.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("config")));
+}
+
+TEST(AppPaths, AnUnwritableProgramFolderMovesBothFilesToTheConfigFolder)
+{
+    TempDir dir;
+    // A folder that does not exist cannot be written, whoever runs the test.
+    const std::filesystem::path config = dir.path() / "home" / ".config" / "pollinator";
+    const AppPaths paths = AppPathsFor("/nonexistent-pollinator-folder/bin/tester.exe", config);
+    EXPECT_EQ(paths.settingsFile, config / "tester.ini");
+    EXPECT_EQ(paths.headersFile, config / "Headers.dat");
+    EXPECT_TRUE(std::filesystem::is_directory(config));
+}
+
+TEST(AppPaths, ConfigFolderFollowsXdgConfigHome)
+{
+    ScopedEnv home("HOME", "/home/someone");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/xdg");
+        EXPECT_EQ(UserConfigFolder(), std::filesystem::path("/tmp/xdg/pollinator"));
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(UserConfigFolder(), std::filesystem::path("/home/someone/.config/pollinator"));
+    }
+    {
+        // A relative value is not a config home.
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/xdg");
+        EXPECT_EQ(UserConfigFolder(), std::filesystem::path("/home/someone/.config/pollinator"));
+    }
+}
+
+TEST(AppPaths, OverriddenExecutableDecidesTheCurrentPaths)
+{
+    TempDir dir;
+    OverrideExecutablePath(dir.file("pollinator"));
+    const AppPaths paths = CurrentAppPaths();
+    OverrideExecutablePath(std::nullopt);
+    EXPECT_EQ(paths.settingsFile, dir.file("pollinator.ini"));
+    EXPECT_EQ(paths.headersFile, dir.file("Headers.dat"));
+
+    const std::filesystem::path real = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(CurrentAppPaths().settingsFile.filename(), real.filename().string() + ".ini");
+}
+
+} // namespace
