@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Merge{"exact_duplicates_once", "a=1; a=1;", "a=1", "a=1"},
                     Merge{"old_pieces_kept_as_they_are", "", "flag; a=1", "a=1; flag"},
                     Merge{"old_pieces_with_line_breaks_not_filtered", "", "a=1\nb", "a=1\nb"},
-                    Merge{"chinese_values", "\xC3\xFB=\xD6\xB5;", "a=1", "a=1; \xC3\xFB=\xD6\xB5"},
+                    // 名=2 and 名=1 in GBK: their order holds under every locale
+                    Merge{"chinese_names", "\xC3\xFB=2;", "\xC3\xFB=1", "\xC3\xFB=1; \xC3\xFB=2"},
                     Merge{"only_separator_left_over", "", ";", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

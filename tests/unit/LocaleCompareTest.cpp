@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Comparison{"capital_a_before_b", "A=1", "b=2", Order::Less},
                     Comparison{"empty_first", "", "a", Order::Less},
                     Comparison{"prefix_first", "sid", "sid=1", Order::Less},
-                    Comparison{"ascii_before_chinese", "z", kChinese, Order::Less},
+                    Comparison{"latin_against_chinese", "z", kChinese, Order::Unequal},
                     Comparison{"nul_byte", std::string("a\0b", 3), "ab", Order::Unequal},
                     Comparison{"only_nul_bytes", std::string("\0", 1), std::string("\0\0", 2), Order::Unequal},
                     Comparison{"control_character",
