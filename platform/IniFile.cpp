@@ -228,6 +228,15 @@ void CheckNames(const std::string& section, const std::string& key)
     }
 }
 
+// Only the file's last line can lack an ending; it gets one when lines go after it.
+void InsertLines(std::vector<Line>& lines, size_t at, std::initializer_list<Line> added)
+{
+    if (at > 0 && lines[at - 1].ending.empty()) {
+        lines[at - 1].ending = "\r\n";
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added);
+}
+
 std::string Join(const std::vector<Line>& lines)
 {
     std::string content;
@@ -275,20 +284,16 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     const std::string sectionLine = "[" + section + "]";
     constexpr std::string_view kNewLine = "\r\n";
 
-    if (!lines.empty() && lines.back().ending.empty()) {
-        lines.back().ending = kNewLine;
-    }
     const auto span = FindSection(lines, section);
     if (!span) {
-        lines.push_back({sectionLine, kNewLine});
-        lines.push_back({keyLine, kNewLine});
+        InsertLines(lines, lines.size(), {{sectionLine, kNewLine}, {keyLine, kNewLine}});
     } else if (const auto existing = FindKey(lines, *span, key)) {
         // The key keeps its own spelling and spacing; only the value changes.
         const std::string_view oldLine = lines[*existing].text;
         replaced = std::string(oldLine.substr(0, oldLine.find('=') + 1)) + EncodeValue(value);
         lines[*existing].text = replaced;
     } else {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(span->insertAt), Line{keyLine, kNewLine});
+        InsertLines(lines, span->insertAt, {{keyLine, kNewLine}});
     }
     ReplaceFileContents(m_path, Join(lines));
 }
