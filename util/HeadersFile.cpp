@@ -1,0 +1,85 @@
+#include "util/HeadersFile.h"
+
+#include "platform/AtomicFile.h"
+#include "util/LocaleCompare.h"
+
+#include <map>
+#include <set>
+#include <system_error>
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view content)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t end = content.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(content.substr(start));
+            break;
+        }
+        lines.push_back(content.substr(start, end - start));
+        start = end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string_view NameOf(std::string_view line)
+{
+    const size_t equals = line.find('=');
+    return equals == std::string_view::npos ? std::string_view() : line.substr(0, equals);
+}
+
+} // namespace
+
+HeaderRows ParseHeadersFile(std::string_view content)
+{
+    const std::vector<std::string_view> lines = SplitLines(content);
+    // First line per name under the case-insensitive order; a line without "=" never takes part.
+    std::map<std::string_view, std::string_view, LocaleTextLess> firstValueByName;
+    for (const std::string_view line : lines) {
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            firstValueByName.emplace(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
+    HeaderRows rows;
+    rows.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        const std::string_view name = NameOf(line);
+        const auto match = firstValueByName.find(name);
+        rows.emplace_back(std::string(name),
+                          match == firstValueByName.end() ? std::string() : std::string(match->second));
+    }
+    return rows;
+}
+
+std::string FormatHeadersFile(const HeaderRows& rows)
+{
+    std::set<std::string, LocaleTextLess> lines;
+    for (const HeaderRow& row : rows) {
+        lines.insert(row.first + "=" + row.second);
+    }
+    std::string content;
+    for (const std::string& line : lines) {
+        content.append(line).append("\r\n");
+    }
+    return content;
+}
+
+HeaderRows ReadHeadersFile(const std::filesystem::path& path)
+{
+    const std::optional<std::string> content = ReadWholeFile(path);
+    return content ? ParseHeadersFile(*content) : HeaderRows();
+}
+
+void WriteHeadersFile(const std::filesystem::path& path, const HeaderRows& rows)
+{
+    if (rows.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    ReplaceFileContents(path, FormatHeadersFile(rows));
+}
