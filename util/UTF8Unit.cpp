@@ -1,6 +1,7 @@
 #include "util/UTF8Unit.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/Utf8Decoder.h"
+#include "util/Utf8Validator.h"
 
 #include <cstdio>
 
@@ -25,8 +26,7 @@ StringList SplitString(std::string_view text, std::string_view delimiter)
         return list;
     }
     size_t start = 0;
-    for (size_t found = text.find(delimiter); found != std::string_view::npos;
-         found = text.find(delimiter, start)) {
+    for (size_t found = text.find(delimiter); found != std::string_view::npos; found = text.find(delimiter, start)) {
         list.emplace_back(text.substr(start, found - start));
         start = found + delimiter.size();
     }
@@ -60,45 +60,13 @@ std::string JoinStrings(const StringList& list, uint32_t first, uint32_t last)
 
 bool IsUTF8String(std::string_view text)
 {
-    if (text.empty()) {
-        return false;
-    }
-    int expected = 0;
-    bool allAscii = true;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80) {
-            allAscii = false;
-        }
-        if (expected > 0) {
-            if ((b & 0xC0) != 0x80) {
-                return false;
-            }
-            --expected;
-            continue;
-        }
-        if (b < 0x80) {
-            expected = 0;
-        } else if (b < 0xC0) {
-            return false;
-        } else if (b >= 0xFC && b <= 0xFD) {
-            expected = 5;
-        } else if (b >= 0xF8) {
-            expected = 4;
-        } else if (b >= 0xF0) {
-            expected = 3;
-        } else if (b >= 0xE0) {
-            expected = 2;
-        } else {
-            expected = 1;
-        }
-    }
-    return expected == 0 && !allAscii;
+    static const utf8::Validator validator = utf8::fastestValidator();
+    return validator(text);
 }
 
 std::string DecodeUTF8String(std::string_view text)
 {
-    return Utf8ToAnsi(text);
+    return utf8::decodeToAnsi(text);
 }
 
 std::string FormatByteSize(int64_t count)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Unicode scalar values to GB18030 bytes, fast: the Basic Multilingual Plane from a table that
+// iconv fills once (so iconv stays the one source of the mapping), the supplementary planes by
+// GB18030's linear four-byte form, save the few that iconv codes otherwise.
+class Gb18030Encoder
+{
+public:
+    static const Gb18030Encoder& instance();
+
+    // Writes the bytes of `codePoint` at `out`, which must have room for 4, and returns their end.
+    // Surrogates and values above U+10FFFF are written as U+FFFD.
+    char* append(char32_t codePoint, char* out) const
+    {
+        const uint32_t code = codePoint < 0x10000 ? m_bmp[codePoint] : supplementary(codePoint);
+        out[0] = static_cast<char>(code);
+        out[1] = static_cast<char>(code >> 8);
+        out[2] = static_cast<char>(code >> 16);
+        out[3] = static_cast<char>(code >> 24);
+        return out + byteCount(code);
+    }
+
+private:
+    Gb18030Encoder();
+
+    // A code holds its bytes from the lowest; a lead byte of a longer form is 0x81 or above, and
+    // the third byte of a four-byte form is too, so the value tells the length.
+    static int byteCount(uint32_t code) { return 1 + (code > 0x7F) + 2 * (code > 0xFFFF); }
+    static uint32_t supplementary(char32_t codePoint);
+    static uint32_t linearFourByteCode(char32_t codePoint);
+    static const std::vector<std::pair<char32_t, uint32_t>>& irregularSupplementaryCodes();
+
+    std::vector<uint32_t> m_bmp;
+};
