@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <string>
+#include <string_view>
+
+// Every key of the settings file with its section and the value it reads as when absent. Windows
+// read and write settings only through these entries. Texts are ANSI byte text.
+struct SettingKey
+{
+    std::string_view section;
+    std::string_view name;
+    std::string_view defaultValue;
+};
+
+namespace SettingsKeys {
+
+inline constexpr std::string_view kHistory = "History";
+inline constexpr std::string_view kOptions = "Options";
+// 微软雅黑 in the ANSI code page.
+inline constexpr std::string_view kDefaultFontName = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
+
+inline constexpr SettingKey URL{kHistory, "URL", ""};
+inline constexpr SettingKey PSData{kHistory, "PSData", ""};
+inline constexpr SettingKey Method{kHistory, "Method", "0"};
+inline constexpr SettingKey HttpComponent{kHistory, "HttpComponent", "0"};
+inline constexpr SettingKey WindowWidth{kHistory, "WindowWidth", "900"};
+inline constexpr SettingKey WindowHeight{kHistory, "WindowHeight", "700"};
+
+inline constexpr SettingKey FontName{kOptions, "FontName", kDefaultFontName};
+inline constexpr SettingKey Fontsize{kOptions, "Fontsize", "10"};
+inline constexpr SettingKey FontChartset{kOptions, "FontChartset", "134"};
+inline constexpr SettingKey HTMLFontName{kOptions, "HTMLFontName", kDefaultFontName};
+inline constexpr SettingKey HTMLFontsize{kOptions, "HTMLFontsize", "10"};
+inline constexpr SettingKey HTMLFontColor{kOptions, "HTMLFontColor", "0"};
+inline constexpr SettingKey HTMLFontChartset{kOptions, "HTMLFontChartset", "134"};
+inline constexpr SettingKey UseProxy{kOptions, "UseProxy", "false"};
+
+inline constexpr SettingKey ProxyServer{kOptions, "ProxyServer", ""};
+inline constexpr SettingKey ProxyPort{kOptions, "ProxyPort", ""};
+inline constexpr SettingKey ProxyUser{kOptions, "ProxyUser", ""};
+inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
+
+// What a maximized window stores as its size.
+inline constexpr int kMaximizedWidth = 900;
+inline constexpr int kMaximizedHeight = 700;
+
+} // namespace SettingsKeys
+
+inline std::string ReadSetting(const IniFile& ini, const SettingKey& key)
+{
+    return ini.ReadString(std::string(key.section), std::string(key.name), std::string(key.defaultValue));
+}
+
+inline void WriteSetting(IniFile& ini, const SettingKey& key, const std::string& value)
+{
+    ini.WriteString(std::string(key.section), std::string(key.name), value);
+}
