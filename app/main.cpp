@@ -6,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     InitHttpEngines();
+    // The browser control shares its GL context with the widgets; this must precede the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pollinator"));
     TFrmMain FrmMain;

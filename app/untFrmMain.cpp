@@ -1,8 +1,437 @@
 #include "app/untFrmMain.h"
 
+#include "app/AnchorLayout.h"
+#include "app/GridLineDelegate.h"
+#include "app/HandlerGuard.h"
+#include "app/MenuIcons.h"
+#include "app/StatusBarPanels.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/WebBrowser.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kPanelCount = 5;
+constexpr int kPanelWidth = 50;
+constexpr int kStatusBarHeight = 22;
+constexpr int kTopPanelHeight = 200;
+constexpr int kHtmlBoxWidth = 618;
+constexpr int kComboHeight = 25;
+const QSize kTopPanelDesignSize(900, kTopPanelHeight);
+
+QFont LayoutFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(13);
+    return font;
+}
+
+// A font that takes nothing from its parent, so later changes of the window font pass it by.
+QFont OwnLayoutFont()
+{
+    QFont font = LayoutFont();
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
+QString AuthorCredit()
+{
+    return QStringLiteral("by Pollinator 开发组");
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* AutoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
+{
+    auto* label = Named(new QLabel(text, parent), name);
+    label->adjustSize();
+    label->move(place);
+    return label;
+}
+
+QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items, QRect place)
+{
+    auto* list = Named(new QComboBox(parent), name);
+    list->setEditable(false);
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    list->setGeometry(place);
+    return list;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QRect place)
+{
+    auto* box = Named(new QCheckBox(text, parent), name);
+    box->setFont(OwnLayoutFont());
+    box->setGeometry(place);
+    return box;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const QString& caption)
+{
+    auto* action = Named(menu->addAction(caption), name);
+    return action;
+}
+
+QMenu* SubMenu(QWidget* parent, const char* name, const QString& caption)
+{
+    return Named(new QMenu(caption, parent), name);
+}
+
+} // namespace
+
 TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
+    setFont(LayoutFont());
     resize(900, 700);
+
+    splVertical = Named(new QSplitter(Qt::Vertical, this), "splVertical");
+    splVertical->setHandleWidth(1);
+    splVertical->setChildrenCollapsible(false);
+    setCentralWidget(splVertical);
+    createTopPanel();
+    createBottomPanel();
+    splVertical->setStretchFactor(0, 0);
+    splVertical->setStretchFactor(1, 1);
+    splVertical->setSizes({kTopPanelHeight, height() - kTopPanelHeight});
+
+    createStatusBar();
+    createMainMenu();
+    createHeaderMenu();
+    setTabOrders();
+    connectHandlers();
+
+    RunGuarded(this, [this] { FormCreate(); });
+    centreOnScreen();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::createTopPanel()
+{
+    pnlTop = Named(new QWidget(splVertical), "pnlTop");
+    pnlTop->setMinimumHeight(30);
+    auto* anchors = new AnchorLayout(pnlTop, kTopPanelDesignSize);
+    using A = AnchorLayout;
+
+    lblUrl = AutoSizedLabel(pnlTop, "lblUrl", QStringLiteral("网址"), QPoint(2, 12));
+    anchors->addWidget(lblUrl, lblUrl->geometry(), A::Left | A::Top);
+
+    edtUrl = Named(new QLineEdit(pnlTop), "edtUrl");
+    edtUrl->setToolTip(QStringLiteral("双击粘贴,按回车发送请求"));
+    anchors->addWidget(edtUrl, QRect(32, 8, 586, 27), A::Left | A::Top | A::Right);
+
+    Label1 = AutoSizedLabel(pnlTop, "Label1", QStringLiteral("数据"), QPoint(2, 43));
+    anchors->addWidget(Label1, Label1->geometry(), A::Left | A::Top);
+
+    edtData = Named(new QLineEdit(pnlTop), "edtData");
+    edtData->setToolTip(QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
+    anchors->addWidget(edtData, QRect(32, 40, 586, 27), A::Left | A::Top | A::Right);
+
+    lblHeaders = AutoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
+    anchors->addWidget(lblHeaders, lblHeaders->geometry(), A::Left | A::Top);
+
+    lvwHeaders = Named(new QTreeWidget(pnlTop), "lvwHeaders");
+    lvwHeaders->setColumnCount(2);
+    lvwHeaders->setHeaderLabels({QStringLiteral("字段名"), QStringLiteral("字段值")});
+    lvwHeaders->setColumnWidth(0, 120);
+    lvwHeaders->header()->setStretchLastSection(true);
+    lvwHeaders->header()->setSectionsMovable(false);
+    lvwHeaders->setRootIsDecorated(false);
+    lvwHeaders->setItemsExpandable(false);
+    lvwHeaders->setSortingEnabled(false);
+    lvwHeaders->setUniformRowHeights(true);
+    lvwHeaders->setAllColumnsShowFocus(true);
+    lvwHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwHeaders->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwHeaders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwHeaders->setItemDelegate(new GridLineDelegate(lvwHeaders));
+    lvwHeaders->setContextMenuPolicy(Qt::CustomContextMenu);
+    anchors->addWidget(lvwHeaders, QRect(32, 64, 586, 132), A::Left | A::Top | A::Right | A::Bottom);
+
+    grpBtns = Named(new QGroupBox(pnlTop), "grpBtns");
+    anchors->addWidget(grpBtns, QRect(621, 0, 265, 201), A::Top | A::Right);
+    createButtonGroup();
+}
+
+void TFrmMain::createButtonGroup()
+{
+    cbbComponent = DropDownList(grpBtns, "cbbComponent",
+                                {QStringLiteral("ServerXMLHTTP"), QStringLiteral("XMLHTTP"), QStringLiteral("WinHTTP")},
+                                QRect(6, 8, 251, kComboHeight));
+    cbbMethod = DropDownList(grpBtns, "cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")},
+                             QRect(6, 40, 105, kComboHeight));
+    btnSaveToFile = Named(new QPushButton(QStringLiteral("保存到文件"), grpBtns), "btnSaveToFile");
+    btnSaveToFile->setGeometry(134, 40, 105, 31);
+    cbbResultType = DropDownList(
+        grpBtns, "cbbResultType",
+        {QStringLiteral("HTML"), QStringLiteral("纯文本"), QStringLiteral("离线网页"), QStringLiteral("原始网页")},
+        QRect(6, 76, 105, kComboHeight));
+    btnSendReqest = Named(new QPushButton(QStringLiteral("获取HTML"), grpBtns), "btnSendReqest");
+    btnSendReqest->setGeometry(138, 80, 111, 105);
+    chkGetRespCookie = CheckBox(grpBtns, "chkGetRespCookie", QStringLiteral("同步Cookie"), QRect(6, 110, 107, 17));
+    chkUseProxy = CheckBox(grpBtns, "chkUseProxy", QStringLiteral("使用代理"), QRect(6, 138, 91, 17));
+}
+
+void TFrmMain::createBottomPanel()
+{
+    pnlBot = Named(new QWidget(splVertical), "pnlBot");
+    pnlBot->setMinimumHeight(30);
+    auto* fill = new QVBoxLayout(pnlBot);
+    fill->setContentsMargins(0, 0, 0, 0);
+
+    splBLR = Named(new QSplitter(Qt::Horizontal, pnlBot), "splBLR");
+    splBLR->setHandleWidth(1);
+    splBLR->setChildrenCollapsible(false);
+    fill->addWidget(splBLR);
+
+    mmoHtml = Named(new ResponseTextBox(splBLR), "mmoHtml");
+    mmoHtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoHtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    mmoRespHeaders = Named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
+    mmoRespHeaders->setReadOnly(true);
+    mmoRespHeaders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmoRespHeaders->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    splBLR->setStretchFactor(0, 0);
+    splBLR->setStretchFactor(1, 1);
+    splBLR->setSizes({kHtmlBoxWidth, width() - kHtmlBoxWidth - 1});
+
+    wb1 = Named(new WebBrowser(pnlBot), "wb1");
+    wb1->setVisible(false);
+    wb1->lower();
+
+    imgStaBar = Named(new QLabel(pnlBot), "imgStaBar");
+    imgStaBar->setScaledContents(true);
+    imgStaBar->setPixmap(IndicatorPicture(false));
+}
+
+void TFrmMain::createStatusBar()
+{
+    StatusBar1 = Named(new StatusBarPanels(kPanelCount, kPanelWidth, this), "StatusBar1");
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    setStatusBar(StatusBar1);
+}
+
+void TFrmMain::createMainMenu()
+{
+    mmMain = Named(menuBar(), "mmMain");
+
+    mniMenu = SubMenu(mmMain, "mniMenu", QStringLiteral("菜单(&M)"));
+    mniProxy = MenuItem(mniMenu, "mniProxy", QStringLiteral("代理服务器"));
+    mniProxy->setIcon(MenuIconAt(MenuIcon::GreenGlobe));
+    mniSetFormFont = SubMenu(mniMenu, "mniSetFormFont", QStringLiteral("字体(&F)"));
+    mniSetFormFont->setIcon(MenuIconAt(MenuIcon::FontSheet));
+    mniFontUI = MenuItem(mniSetFormFont, "mniFontUI", QStringLiteral("界面字体(&U)"));
+    mniFontHTML = MenuItem(mniSetFormFont, "mniFontHTML", QStringLiteral("HTML面板字体"));
+    mniMenu->addMenu(mniSetFormFont);
+    mniHelp = MenuItem(mniMenu, "mniHelp", QStringLiteral("使用帮助(&H)"));
+    mniHelp->setIcon(MenuIconAt(MenuIcon::HelpBook));
+    mniAbout = MenuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
+    mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
+    mmMain->addMenu(mniMenu);
+
+    // Never on the menu bar: its command is run from code only.
+    mniTools = SubMenu(mmMain, "mniTools", QStringLiteral("工具(&T)"));
+    mniClearIECookies = MenuItem(mniTools, "mniClearIECookies", QStringLiteral("清除IE所有Cookie"));
+    mmMain->addMenu(mniTools)->setVisible(false);
+}
+
+void TFrmMain::createHeaderMenu()
+{
+    pmLvwHeaders = SubMenu(this, "pmLvwHeaders", QString());
+    mniAddReqHeader = MenuItem(pmLvwHeaders, "mniAddReqHeader", QStringLiteral("添加"));
+    mniEditReqHeader = MenuItem(pmLvwHeaders, "mniEditReqHeader", QStringLiteral("编辑"));
+    mniDelReqHeader = MenuItem(pmLvwHeaders, "mniDelReqHeader", QStringLiteral("删除"));
+    mniDelReqHeaderClear = MenuItem(pmLvwHeaders, "mniDelReqHeaderClear", QStringLiteral("清空"));
+    mniReqHeaderImportFromClipbrd
+        = MenuItem(pmLvwHeaders, "mniReqHeaderImportFromClipbrd", QStringLiteral("从剪贴板导入"));
+}
+
+void TFrmMain::setTabOrders()
+{
+    QWidget* const order[]
+        = {edtUrl,      cbbMethod, btnSendReqest, chkGetRespCookie, cbbResultType,  cbbComponent, btnSaveToFile,
+           chkUseProxy, edtData,   lvwHeaders,    mmoHtml,          mmoRespHeaders, wb1};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+template <typename Sender, typename Signal>
+void TFrmMain::connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
+}
+
+void TFrmMain::connectHandlers()
+{
+    connectGuarded(btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
+    connectGuarded(btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
+    connectGuarded(cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
+    // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
+    connectGuarded(chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
+
+    connectGuarded(mniProxy, &QAction::triggered, &TFrmMain::mniProxyClick);
+    connectGuarded(mniFontUI, &QAction::triggered, &TFrmMain::mniFontUIClick);
+    connectGuarded(mniFontHTML, &QAction::triggered, &TFrmMain::mniFontHTMLClick);
+    connectGuarded(mniHelp, &QAction::triggered, &TFrmMain::mniHelpClick);
+    connectGuarded(mniAbout, &QAction::triggered, &TFrmMain::mniAboutClick);
+    connectGuarded(mniClearIECookies, &QAction::triggered, &TFrmMain::mniClearIECookiesClick);
+
+    connectGuarded(mniAddReqHeader, &QAction::triggered, &TFrmMain::mniAddReqHeaderClick);
+    connectGuarded(mniEditReqHeader, &QAction::triggered, &TFrmMain::mniEditReqHeaderClick);
+    connectGuarded(mniDelReqHeader, &QAction::triggered, &TFrmMain::mniDelReqHeaderClick);
+    connectGuarded(mniDelReqHeaderClear, &QAction::triggered, &TFrmMain::mniDelReqHeaderClearClick);
+    connectGuarded(mniReqHeaderImportFromClipbrd, &QAction::triggered, &TFrmMain::mniReqHeaderImportFromClipbrdClick);
+    connect(lvwHeaders, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& place) { pmLvwHeaders->popup(lvwHeaders->viewport()->mapToGlobal(place)); });
+
+    edtUrl->installEventFilter(this);
+    edtData->installEventFilter(this);
+    lvwHeaders->viewport()->installEventFilter(this);
+    pnlBot->installEventFilter(this);
+}
+
+void TFrmMain::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + QStringLiteral(POLLINATOR_VERSION)
+                   + QStringLiteral("   ") + AuthorCredit());
+
+    const AppPaths paths = CurrentAppPaths();
+    FHeadersFile = paths.headersFile.string();
+    FIniFile = std::make_unique<IniFile>(paths.settingsFile);
+    try {
+        LoadSettings();
+    } catch (...) {
+        // A damaged settings file is dropped silently; the next close writes a fresh one.
+        std::error_code ignored;
+        std::filesystem::remove(paths.settingsFile, ignored);
+    }
+
+    moveIndicatorToStatusBar();
+}
+
+void TFrmMain::moveIndicatorToStatusBar()
+{
+    imgStaBar->setParent(StatusBar1);
+    const int side = StatusBar1->height() - 4;
+    imgStaBar->setGeometry(5, 2, side, side);
+    imgStaBar->show();
+    imgStaBar->raise();
+}
+
+void TFrmMain::centreOnScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place = frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void TFrmMain::FormClose()
+{
+    SaveSettings();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    // A failed save is reported; the window closes all the same, or a read-only folder would keep it open.
+    RunGuarded(this, [this] { FormClose(); });
+    event->accept();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RunGuarded(this, [this] { FormResize(); });
+}
+
+void TFrmMain::FormResize()
+{
+    const int n = StatusBar1->panelCount();
+    const int share = (StatusBar1->width() - StatusBar1->panelWidth(0)) / (n - 1);
+    for (int i = 1; i < n; ++i) {
+        StatusBar1->setPanelWidth(i, share);
+    }
+    placeBrowser();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtUrl && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        RunGuarded(this, [this, key] { edtUrlKeyDown(key); });
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == edtUrl) {
+            RunGuarded(this, [this] { edtUrlDblClick(); });
+            return true;
+        }
+        if (watched == edtData) {
+            RunGuarded(this, [this] { edtDataDblClick(); });
+            return true;
+        }
+        if (watched == lvwHeaders->viewport()) {
+            RunGuarded(this, [this] { lvwHeadersDblClick(); });
+            return false;
+        }
+    }
+    if (watched == pnlBot && event->type() == QEvent::Resize) {
+        RunGuarded(this, [this] { pnlBotResize(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::edtUrlKeyDown(int key)
+{
+    // Return and the keypad's Enter both, whatever modifiers are held.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        btnSendReqest->click();
+    }
+}
+
+void TFrmMain::edtUrlDblClick()
+{
+    edtUrl->clear();
+    edtUrl->paste();
+}
+
+void TFrmMain::edtDataDblClick()
+{
+    edtData->clear();
+    edtData->paste();
 }

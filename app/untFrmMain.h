@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/ResponseTextBox.h"
+
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
+class HttpEngine;
 class IniFile;
 class QCheckBox;
 class QComboBox;
@@ -11,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +38,14 @@ public:
     void AddHeader(const std::string& name, const std::string& value);
     void DeleteHeader(const std::string& name);
     std::string BuildHeaderBlock() const;
+
+    // Rows of the header table as byte text; every row keeps the exact bytes it was given.
+    int headerCount() const;
+    std::string headerName(int row) const;
+    std::string headerValue(int row) const;
+    void setHeaderValue(int row, const std::string& value);
+    // Appends a row without the duplicate test of AddHeader (the restore of the saved list).
+    void appendHeaderRow(const std::string& name, const std::string& value);
 
     // Settings.
     void LoadSettings();
@@ -58,6 +71,10 @@ public:
 
     const std::string& html() const { return FHtml; }
 
+    // Runs on every engine the send handler creates, right after creation (tests shorten the time limits).
+    using EngineSetUp = std::function<void(HttpEngine&)>;
+    static void setEngineSetUp(EngineSetUp setUp);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -68,8 +85,34 @@ private:
     void FormClose();
     void FormResize();
     void pnlBotResize();
+    void edtUrlKeyDown(int key);
+    void edtUrlDblClick();
+    void edtDataDblClick();
     void LoadProxySettings();
-    void SyncResponseCookies(class HttpEngine& engine);
+    void SyncResponseCookies(HttpEngine& engine);
+
+    void createTopPanel();
+    void createButtonGroup();
+    void createBottomPanel();
+    void createStatusBar();
+    void createMainMenu();
+    void createHeaderMenu();
+    void setTabOrders();
+    void connectHandlers();
+    void moveIndicatorToStatusBar();
+    void placeBrowser();
+    void centreOnScreen();
+    template <typename Sender, typename Signal>
+    void connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)());
+
+    // Steps of the send handler.
+    void askToDropAcceptEncoding();
+    void prepareStatus();
+    std::unique_ptr<HttpEngine> createEngine(const std::string& engineName) const;
+    void applyProxy(HttpEngine& engine, const std::string& engineName) const;
+    void applyHeaderRows(HttpEngine& engine) const;
+    void sendBody(HttpEngine& engine, const std::string& method, const std::string& postData) const;
+    void showResponse(HttpEngine& engine);
 
     // Fields, in the order the window keeps them.
     std::string FHtml;
@@ -99,11 +142,28 @@ public:
     QCheckBox* chkUseProxy = nullptr;
     QSplitter* splVertical = nullptr;
     QWidget* pnlBot = nullptr;
-    QPlainTextEdit* mmoHtml = nullptr;
+    ResponseTextBox* mmoHtml = nullptr;
     QSplitter* splBLR = nullptr;
     QPlainTextEdit* mmoRespHeaders = nullptr;
     WebBrowser* wb1 = nullptr;
     QLabel* imgStaBar = nullptr;
     StatusBarPanels* StatusBar1 = nullptr;
+
+    QMenuBar* mmMain = nullptr;
+    QMenu* mniMenu = nullptr;
+    QAction* mniProxy = nullptr;
+    QMenu* mniSetFormFont = nullptr;
+    QAction* mniFontUI = nullptr;
+    QAction* mniFontHTML = nullptr;
+    QAction* mniHelp = nullptr;
+    QAction* mniAbout = nullptr;
+    QMenu* mniTools = nullptr;
+    QAction* mniClearIECookies = nullptr;
+
     QMenu* pmLvwHeaders = nullptr;
+    QAction* mniAddReqHeader = nullptr;
+    QAction* mniEditReqHeader = nullptr;
+    QAction* mniDelReqHeader = nullptr;
+    QAction* mniDelReqHeaderClear = nullptr;
+    QAction* mniReqHeaderImportFromClipbrd = nullptr;
 };

@@ -1,0 +1,232 @@
+#include "app/MessageSeam.h"
+#include "app/SaveDialogSeam.h"
+#include "app/StatusBarPanels.h"
+#include "app/untFrmMain.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/DebugOutput.h"
+#include "platform/HttpEngine.h"
+#include "platform/PollinatorError.h"
+#include "platform/WebBrowser.h"
+#include "util/ByteText.h"
+#include "util/CookieTextUnit.h"
+#include "util/UTF8Unit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kResultTypePanel = 1;
+constexpr int kProgressPanel = 2;
+constexpr int kStatusPanel = 3;
+constexpr int kSizePanel = 4;
+constexpr int kPlainTextType = 1;
+constexpr int kUseNamedProxy = 2;
+
+TFrmMain::EngineSetUp& EngineSetUpHook()
+{
+    static TFrmMain::EngineSetUp setUp;
+    return setUp;
+}
+
+const char* ProgIdFor(const std::string& engineName)
+{
+    if (engineName == "serverxmlhttp") {
+        return "MSXML2.ServerXMLHTTP";
+    }
+    if (engineName == "xmlhttp") {
+        return "MSXML2.XMLHTTP";
+    }
+    if (engineName == "winhttp") {
+        return "WinHttp.WinHttpRequest.5.1";
+    }
+    return nullptr;
+}
+
+std::filesystem::path FilePath(const std::string& ansiName)
+{
+    const QByteArray native = QFile::encodeName(AnsiToQString(ansiName));
+    return std::filesystem::path(std::string(native.constData(), static_cast<size_t>(native.size())));
+}
+
+} // namespace
+
+void TFrmMain::setEngineSetUp(EngineSetUp setUp)
+{
+    EngineSetUpHook() = std::move(setUp);
+}
+
+void TFrmMain::btnSendReqestClick()
+{
+    askToDropAcceptEncoding();
+    prepareStatus();
+    const bool download = !FSaveFileName.empty();
+    if (download) {
+        StatusBar1->setPanelText(kProgressPanel, QStringLiteral("正在从网址下载到文件"));
+    } else {
+        mmoHtml->clear();
+        mmoRespHeaders->clear();
+        StatusBar1->setPanelText(kProgressPanel, QStringLiteral("正在加载html"));
+        // Paint the emptied boxes and the new status before the exchange blocks the window.
+        QCoreApplication::processEvents();
+    }
+
+    const std::string url = TrimControlChars(QStringToAnsi(edtUrl->text()));
+    if (url.empty()) {
+        return;
+    }
+    const std::string method = LowerAZ(QStringToAnsi(cbbMethod->currentText()));
+    const std::string postData = QStringToAnsi(edtData->text());
+    const std::string engineName = LowerAZ(QStringToAnsi(cbbComponent->currentText()));
+
+    std::unique_ptr<HttpEngine> engine;
+    if (ProgIdFor(engineName)) {
+        engine = createEngine(engineName);
+        if (!engine) {
+            return;
+        }
+    }
+    if (!engine) {
+        throw PollinatorError(Utf8ToAnsi("没有选择HTTP组件"));
+    }
+    engine->open(method, url, false, std::string(), std::string());
+    applyProxy(*engine, engineName);
+    applyHeaderRows(*engine);
+    if (download) {
+        engine->setResponseFile(FilePath(FSaveFileName));
+    }
+    sendBody(*engine, method, postData);
+
+    if (download) {
+        FSaveFileName.clear();
+        StatusBar1->setPanelText(kProgressPanel, QStringLiteral("文件保存完成"));
+    } else {
+        showResponse(*engine);
+    }
+    const int64_t size = engine->responseSize();
+    engine.reset();
+    StatusBar1->setPanelText(kSizePanel, AnsiToQString(FormatByteSize(size)));
+}
+
+void TFrmMain::askToDropAcceptEncoding()
+{
+    if (FindHeader("Accept-Encoding") < 0) {
+        return;
+    }
+    if (Messages().askYesNo(this, QStringLiteral("提示"),
+                            QStringLiteral("设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"))) {
+        DeleteHeader("Accept-Encoding");
+    }
+}
+
+void TFrmMain::prepareStatus()
+{
+    if (cbbResultType->currentIndex() > kPlainTextType) {
+        cbbResultType->setCurrentIndex(0);
+    }
+    StatusBar1->setPanelText(kResultTypePanel, cbbResultType->currentText());
+    wb1->setVisible(false);
+    wb1->lower();
+    StatusBar1->setPanelText(kStatusPanel, QString());
+}
+
+std::unique_ptr<HttpEngine> TFrmMain::createEngine(const std::string& engineName) const
+{
+    // A failed creation ends the send without a word, as an unregistered engine would.
+    try {
+        std::unique_ptr<HttpEngine> engine = CreateOleObject(ProgIdFor(engineName));
+        if (EngineSetUpHook()) {
+            EngineSetUpHook()(*engine);
+        }
+        return engine;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void TFrmMain::applyProxy(HttpEngine& engine, const std::string& engineName) const
+{
+    if (FProxy.empty() || !chkUseProxy->isChecked() || engineName == "xmlhttp") {
+        return;
+    }
+    engine.setProxy(kUseNamedProxy, FProxy);
+    if (!FProxyUser.empty() && engineName == "serverxmlhttp") {
+        engine.setProxyCredentials(FProxyUser, FProxyPwd);
+    }
+}
+
+void TFrmMain::applyHeaderRows(HttpEngine& engine) const
+{
+    for (int row = 0; row < headerCount(); ++row) {
+        const std::string name = headerName(row);
+        const std::string value = headerValue(row);
+        if (!name.empty() && !value.empty()) {
+            engine.setRequestHeader(name, value);
+        }
+    }
+}
+
+void TFrmMain::sendBody(HttpEngine& engine, const std::string& method, const std::string& postData) const
+{
+    if (method == "get") {
+        engine.send(std::string());
+        return;
+    }
+    // Post data typed into the box is a form; a Content-Type row of the table says otherwise.
+    if (FindHeader("Content-Type") < 0) {
+        engine.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+    }
+    engine.setRequestHeader("Content-Length", std::to_string(postData.size()));
+    engine.send(postData);
+}
+
+void TFrmMain::showResponse(HttpEngine& engine)
+{
+    mmoRespHeaders->setPlainText(AnsiToQString(engine.getAllResponseHeaders()));
+    FHtml = engine.responseBody();
+    if (IsUTF8String(FHtml)) {
+        FHtml = DecodeUTF8String(FHtml);
+    }
+    if (cbbResultType->currentIndex() == kPlainTextType) {
+        mmoHtml->setPlainText(AnsiToQString(HtmlToPlainText(FHtml)));
+    } else {
+        mmoHtml->setPlainText(AnsiToQString(FHtml));
+    }
+    SyncResponseCookies(engine);
+    OutputDebugStringA(FHtml);
+    StatusBar1->setPanelText(kProgressPanel, QStringLiteral("Html加载完成"));
+    StatusBar1->setPanelText(kStatusPanel,
+                             QString::number(engine.status()) + QLatin1Char(' ') + AnsiToQString(engine.statusText()));
+}
+
+void TFrmMain::SyncResponseCookies(HttpEngine& engine)
+{
+    if (!chkGetRespCookie->isChecked()) {
+        return;
+    }
+    const std::string cookies = ExtractSetCookies(engine.getAllResponseHeaders());
+    if (cookies.empty()) {
+        return;
+    }
+    const int row = FindHeader("cookie");
+    if (row < 0) {
+        return;
+    }
+    setHeaderValue(row, MergeCookies(cookies, headerValue(row)));
+}
+
+void TFrmMain::btnSaveToFileClick()
+{
+    const QString chosen = SaveDialogs().askSaveFileName(this);
+    if (!chosen.isEmpty()) {
+        FSaveFileName = QStringToAnsi(chosen);
+    }
+    if (!FSaveFileName.empty()) {
+        btnSendReqest->click();
+    }
+    FSaveFileName.clear();
+}

@@ -1,0 +1,7 @@
+#include "app/ResponseTextBox.h"
+
+ResponseTextBox::ResponseTextBox(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+}

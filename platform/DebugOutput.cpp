@@ -1,0 +1,17 @@
+#include "platform/DebugOutput.h"
+
+#include "platform/AnsiCodePage.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDebugOutput, "pollinator.debugoutput", QtInfoMsg)
+
+} // namespace
+
+void OutputDebugStringA(std::string_view text)
+{
+    // The macro converts only when the category is enabled: a large response costs nothing otherwise.
+    qCDebug(lcDebugOutput).noquote() << AnsiToQString(text);
+}
