@@ -1,8 +1,48 @@
 #include "platform/HttpEngine.h"
 
+#include "platform/AnsiCodePage.h"
+#include "platform/CurlHttpEngine.h"
+#include "platform/PollinatorError.h"
+
 #include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+bool equalsFolded(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+} // namespace
 
 void InitHttpEngines()
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    static std::once_flag once;
+    static CURLcode result = CURLE_OK;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (result != CURLE_OK) {
+        throw PollinatorError(Utf8ToAnsi(u8"无法初始化 HTTP 组件: ") + curl_easy_strerror(result));
+    }
+}
+
+std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
+{
+    // Class names are compared as the platform's registry compares them, without regard to case.
+    static const char* const engines[] = {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"};
+    for (const char* engine : engines) {
+        if (equalsFolded(progId, engine)) {
+            InitHttpEngines();
+            return std::make_unique<CurlHttpEngine>();
+        }
+    }
+    throw PollinatorError(Utf8ToAnsi(u8"无效的类字符串, 无法创建对象: ") + progId);
 }

@@ -1,0 +1,99 @@
+#include "platform/CurlErrorMessage.h"
+
+#include "platform/AnsiCodePage.h"
+
+namespace {
+
+std::string text(const char* utf8)
+{
+    return Utf8ToAnsi(utf8);
+}
+
+std::string withDetail(std::string message, const std::string& detail)
+{
+    if (!detail.empty()) {
+        message += " (" + detail + ")";
+    }
+    return message;
+}
+
+bool isRedirect(int status)
+{
+    return status >= 300 && status < 400;
+}
+
+std::string connectMessage(const CurlFailure& f)
+{
+    if (!f.proxy.empty()) {
+        return text(u8"无法连接到代理服务器: ") + f.proxy;
+    }
+    return text(u8"无法连接到服务器: ") + f.url;
+}
+
+std::string protocolMessage(const CurlFailure& f)
+{
+    if (isRedirect(f.lastStatus) && !f.location.empty()) {
+        return text(u8"服务器重定向到不支持的协议(只支持 http 和 https): ") + f.location;
+    }
+    // The scheme was checked before the request went out: what remains is an answer that is not HTTP.
+    return withDetail(text(u8"服务器的响应不是有效的 HTTP 响应: ") + f.url, f.detail);
+}
+
+std::string receiveMessage(const CurlFailure& f)
+{
+    if (f.proxyStatus >= 300) {
+        return text(u8"代理服务器拒绝了连接请求(状态 ") + std::to_string(f.proxyStatus) + "): " + f.proxy;
+    }
+    return withDetail(text(u8"接收服务器的响应失败: ") + f.url, f.detail);
+}
+
+} // namespace
+
+std::string CurlErrorMessage(const CurlFailure& f)
+{
+    switch (f.code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return text(u8"无法解析主机名: ") + f.host;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return text(u8"无法解析代理服务器的主机名: ") + f.proxy;
+    case CURLE_COULDNT_CONNECT:
+        return withDetail(connectMessage(f), f.detail);
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+        return text(u8"操作超时: ") + f.url;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return withDetail(text(u8"服务器证书无效: ") + f.host, f.detail);
+    case CURLE_SSL_CONNECT_ERROR:
+        return withDetail(text(u8"无法建立安全连接: ") + f.host, f.detail);
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return withDetail(text(u8"无法加载系统的根证书"), f.detail);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return protocolMessage(f);
+    case CURLE_URL_MALFORMAT:
+        return text(u8"网址格式无效: ") + (f.location.empty() ? f.url : f.location);
+    case CURLE_TOO_MANY_REDIRECTS:
+        return text(u8"重定向次数过多(超过 10 次): ") + f.url;
+    case CURLE_GOT_NOTHING:
+        return text(u8"服务器没有返回任何数据就关闭了连接: ") + f.url;
+    case CURLE_PARTIAL_FILE:
+        return text(u8"服务器在响应完整之前关闭了连接, 收到的内容不完整: ") + f.url;
+    case CURLE_WEIRD_SERVER_REPLY:
+        return withDetail(text(u8"服务器的响应无效: ") + f.url, f.detail);
+    case CURLE_RECV_ERROR:
+        return receiveMessage(f);
+    case CURLE_SEND_ERROR:
+        return withDetail(text(u8"发送请求失败: ") + f.url, f.detail);
+    case CURLE_PROXY:
+        return withDetail(text(u8"代理服务器出错: ") + f.proxy, f.detail);
+    case CURLE_OUT_OF_MEMORY:
+        return withDetail(text(u8"内存不足, 或服务器的响应头过大: ") + f.url, f.detail);
+    case CURLE_FILESIZE_EXCEEDED:
+        return text(u8"响应内容过大, 请使用“保存到文件”下载: ") + f.url;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return withDetail(text(u8"身份验证失败: ") + f.url, f.detail);
+    default:
+        return withDetail(text(u8"请求失败: ") + f.url + " - " + curl_easy_strerror(f.code), f.detail);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <curl/curl.h>
+#include <string>
+#include <vector>
+
+// Owns one libcurl easy handle, the request header list handed to it and its error buffer.
+// Every option call is checked: a refused option throws PollinatorError.
+class CurlHandle
+{
+public:
+    CurlHandle();
+    ~CurlHandle();
+    CurlHandle(const CurlHandle&) = delete;
+    CurlHandle& operator=(const CurlHandle&) = delete;
+
+    template <typename T>
+    void set(CURLoption option, T value)
+    {
+        check(curl_easy_setopt(m_handle, option, value));
+    }
+
+    // Replaces the request header list; the handle keeps it until the next call or its end.
+    void setHeaders(const std::vector<std::string>& lines);
+
+    // Runs the transfer; the error text belongs to this run only.
+    CURLcode perform();
+    // libcurl's own detail of the last failure, empty when it gave none.
+    std::string errorText() const { return m_errorBuffer; }
+
+    long infoLong(CURLINFO info) const;
+    curl_off_t infoOffset(CURLINFO info) const;
+
+private:
+    void check(CURLcode code) const;
+
+    CURL* m_handle;
+    curl_slist* m_headers = nullptr;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+};

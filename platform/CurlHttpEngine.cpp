@@ -1,0 +1,337 @@
+#include "platform/CurlHttpEngine.h"
+
+#include "platform/AnsiCodePage.h"
+#include "platform/CurlErrorMessage.h"
+#include "platform/PollinatorError.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long kMaxRedirects = 10;
+// Large reads save system calls on fast links; libcurl's default is 16 KiB.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+constexpr int kNamedProxy = 2; // the platform engines' "use this proxy server" setting
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+bool isTokenChar(char c)
+{
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return alnum || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// Standard method names go on the wire in upper case, whatever case the caller used; others as given.
+std::string wireMethod(const std::string& method)
+{
+    if (method.empty() || !std::all_of(method.begin(), method.end(), isTokenChar)) {
+        throw PollinatorError(Utf8ToAnsi(u8"无效的请求方法: ") + method);
+    }
+    static const char* const standard[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE"};
+    const std::string upper = upperAscii(method);
+    for (const char* name : standard) {
+        if (upper == name) {
+            return upper;
+        }
+    }
+    return method;
+}
+
+std::string limitText(int64_t bytes)
+{
+    constexpr int64_t mebibyte = 1024 * 1024;
+    if (bytes >= mebibyte && bytes % mebibyte == 0) {
+        return std::to_string(bytes / mebibyte) + " MB";
+    }
+    return std::to_string(bytes) + Utf8ToAnsi(u8" 字节");
+}
+
+const char* optionalText(const std::string& text)
+{
+    return text.empty() ? nullptr : text.c_str();
+}
+
+} // namespace
+
+CurlHttpEngine::CurlHttpEngine()
+{
+    applyFixedOptions();
+}
+
+void CurlHttpEngine::applyFixedOptions()
+{
+    m_curl.set(CURLOPT_NOSIGNAL, 1L);
+    m_curl.set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    m_curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
+    m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    m_curl.set(CURLOPT_FOLLOWLOCATION, 1L);
+    m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
+    m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    m_curl.set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    m_curl.set(CURLOPT_HEADERFUNCTION, &CurlHttpEngine::receiveHeader);
+    m_curl.set(CURLOPT_HEADERDATA, this);
+    m_curl.set(CURLOPT_WRITEFUNCTION, &CurlHttpEngine::receiveBody);
+    m_curl.set(CURLOPT_WRITEDATA, this);
+    m_curl.set(CURLOPT_NOPROGRESS, 0L);
+    m_curl.set(CURLOPT_XFERINFOFUNCTION, &CurlHttpEngine::watchProgress);
+    m_curl.set(CURLOPT_XFERINFODATA, this);
+    m_curl.set(CURLOPT_PREREQFUNCTION, &CurlHttpEngine::requestGoesOut);
+    m_curl.set(CURLOPT_PREREQDATA, this);
+}
+
+void CurlHttpEngine::open(const std::string& method, const std::string& url, bool async, const std::string& user,
+                          const std::string& password)
+{
+    if (async) {
+        throw PollinatorError(Utf8ToAnsi(u8"HTTP 组件只支持同步请求"));
+    }
+    m_method = wireMethod(method);
+    m_uri = ToHttpUri(url);
+    m_url = url;
+    m_user = user;
+    m_password = password;
+    m_headers.clear();
+    clearResponse();
+    m_opened = true;
+}
+
+void CurlHttpEngine::setProxy(int setting, const std::string& server)
+{
+    if (setting != kNamedProxy) {
+        // Default and direct: both mean no proxy, since the environment's proxy settings are never used.
+        m_proxy.clear();
+        return;
+    }
+    const bool hasScheme = server.find("://") != std::string::npos;
+    if (server.empty() || server.find_first_of(std::string(" \r\n\0", 4)) != std::string::npos
+        || (hasScheme && upperAscii(server.substr(0, 7)) != "HTTP://")) {
+        throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口): ") + server);
+    }
+    m_proxy = server;
+}
+
+void CurlHttpEngine::setProxyCredentials(const std::string& user, const std::string& password)
+{
+    m_proxyUser = user;
+    m_proxyPassword = password;
+}
+
+void CurlHttpEngine::setRequestHeader(const std::string& name, const std::string& value)
+{
+    if (!m_opened) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求尚未打开, 不能设置请求头"));
+    }
+    m_headers.set(name, value);
+}
+
+void CurlHttpEngine::setResponseFile(const std::filesystem::path& target)
+{
+    m_responseFile = target;
+}
+
+void CurlHttpEngine::setTimeouts(long connectMs, long idleMs)
+{
+    m_connectMs = connectMs;
+    m_idleMs = idleMs;
+}
+
+void CurlHttpEngine::setBodyLimit(int64_t bytes)
+{
+    m_bodyLimit = bytes;
+}
+
+void CurlHttpEngine::send(const std::string& body)
+{
+    if (!m_opened) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求尚未打开, 不能发送"));
+    }
+    clearResponse();
+    m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
+    m_curl.set(CURLOPT_USERNAME, optionalText(m_user));
+    m_curl.set(CURLOPT_PASSWORD, optionalText(m_password));
+    m_curl.set(CURLOPT_HTTPAUTH, m_user.empty() ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY));
+    m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
+    applyMethod(body);
+    applyProxy();
+    applyLimits();
+    if (!m_responseFile.empty()) {
+        m_download = std::make_unique<HttpResponseFile>(m_responseFile);
+    }
+
+    const CURLcode code = m_curl.perform();
+    if (code != CURLE_OK) {
+        failTransfer(code);
+    }
+    if (m_download) {
+        try {
+            m_download->commit();
+        } catch (...) {
+            clearResponse();
+            throw;
+        }
+        m_download.reset();
+    }
+    m_status = static_cast<int>(m_curl.infoLong(CURLINFO_RESPONSE_CODE));
+}
+
+void CurlHttpEngine::applyMethod(const std::string& body)
+{
+    m_curl.set(CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+    m_curl.set(CURLOPT_HTTPGET, 1L);
+    // GET and HEAD carry no body, whatever the caller passes.
+    if (m_method == "GET") {
+        return;
+    }
+    if (m_method == "HEAD") {
+        m_curl.set(CURLOPT_NOBODY, 1L);
+        return;
+    }
+    m_curl.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    m_curl.set(CURLOPT_COPYPOSTFIELDS, body.data());
+    // POST stays libcurl's own, so that a 301/302/303 turns it into GET as browsers do.
+    if (m_method != "POST") {
+        m_curl.set(CURLOPT_CUSTOMREQUEST, m_method.c_str());
+    }
+}
+
+void CurlHttpEngine::applyProxy()
+{
+    // An empty proxy and an empty no-proxy list keep http_proxy, https_proxy and no_proxy out of it.
+    const std::string proxy
+        = m_proxy.empty() || m_proxy.find("://") != std::string::npos ? m_proxy : "http://" + m_proxy;
+    m_curl.set(CURLOPT_PROXY, proxy.c_str());
+    m_curl.set(CURLOPT_NOPROXY, "");
+    m_curl.set(CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+    m_curl.set(CURLOPT_PROXYUSERNAME, optionalText(m_proxyUser));
+    m_curl.set(CURLOPT_PROXYPASSWORD, optionalText(m_proxyPassword));
+    m_curl.set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+}
+
+void CurlHttpEngine::applyLimits()
+{
+    m_curl.set(CURLOPT_CONNECTTIMEOUT_MS, m_connectMs);
+    // Besides the idle watch: a body that trickles in slower than 1 byte/s over the idle limit ends too.
+    m_curl.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    m_curl.set(CURLOPT_LOW_SPEED_TIME, std::max(1L, (m_idleMs + 999) / 1000));
+    // Shown bodies are held in memory; a download is bounded by the disk alone.
+    m_curl.set(CURLOPT_MAXFILESIZE_LARGE, m_responseFile.empty() ? curl_off_t(m_bodyLimit) : curl_off_t(0));
+    m_idleWatch.reset(m_idleMs);
+}
+
+void CurlHttpEngine::clearResponse()
+{
+    m_head.clear();
+    m_status = 0;
+    m_body = std::string();
+    m_size = 0;
+    m_bodyStarted = false;
+    m_uploaded = 0;
+    m_download.reset();
+    m_idleExpired = false;
+    m_bodyTooLarge = false;
+    m_callbackError = nullptr;
+}
+
+size_t CurlHttpEngine::receiveHeader(char* data, size_t size, size_t count, void* engine)
+{
+    auto* self = static_cast<CurlHttpEngine*>(engine);
+    try {
+        if (self->m_head.addLine(std::string_view(data, size * count))) {
+            self->m_idleWatch.restart();
+        }
+    } catch (...) {
+        self->m_callbackError = std::current_exception();
+        return 0;
+    }
+    return size * count;
+}
+
+size_t CurlHttpEngine::receiveBody(char* data, size_t size, size_t count, void* engine)
+{
+    auto* self = static_cast<CurlHttpEngine*>(engine);
+    try {
+        self->storeBody(data, size * count);
+    } catch (...) {
+        self->m_callbackError = std::current_exception();
+        return 0; // anything but the byte count makes libcurl stop with a write error
+    }
+    return self->m_bodyTooLarge ? 0 : size * count;
+}
+
+void CurlHttpEngine::storeBody(const char* data, size_t size)
+{
+    if (!m_bodyStarted) {
+        m_bodyStarted = true;
+        const curl_off_t announced = m_curl.infoOffset(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+        if (m_download) {
+            m_download->reserve(announced);
+        } else if (announced > 0 && announced <= m_bodyLimit) {
+            m_body.reserve(static_cast<size_t>(announced));
+        }
+    }
+    m_idleWatch.restart();
+    if (m_download) {
+        m_download->write(data, size);
+    } else {
+        if (m_size + static_cast<int64_t>(size) > m_bodyLimit) {
+            m_bodyTooLarge = true;
+            return;
+        }
+        m_body.append(data, size);
+    }
+    m_size += static_cast<int64_t>(size);
+}
+
+int CurlHttpEngine::watchProgress(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t upNow)
+{
+    auto* self = static_cast<CurlHttpEngine*>(engine);
+    if (upNow != self->m_uploaded) {
+        self->m_uploaded = upNow;
+        self->m_idleWatch.restart();
+    }
+    if (self->m_idleWatch.expired()) {
+        self->m_idleExpired = true;
+        return 1;
+    }
+    return 0;
+}
+
+int CurlHttpEngine::requestGoesOut(void* engine, char*, char*, int, int)
+{
+    static_cast<CurlHttpEngine*>(engine)->m_idleWatch.restart();
+    return CURL_PREREQFUNC_OK;
+}
+
+void CurlHttpEngine::failTransfer(CURLcode code)
+{
+    const std::exception_ptr callbackError = m_callbackError;
+    CurlFailure failure;
+    failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
+    failure.detail = m_curl.errorText();
+    failure.url = m_url;
+    failure.host = m_uri.host;
+    failure.proxy = m_proxy;
+    failure.proxyStatus = m_curl.infoLong(CURLINFO_HTTP_CONNECTCODE);
+    failure.lastStatus = m_head.statusCode();
+    failure.location = m_head.header("Location");
+    const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
+    clearResponse();
+    if (callbackError) {
+        std::rethrow_exception(callbackError);
+    }
+    if (bodyTooLarge) {
+        throw PollinatorError(Utf8ToAnsi(u8"响应内容超过了显示上限 ") + limitText(m_bodyLimit)
+                              + Utf8ToAnsi(u8", 请改用“保存到文件”下载: ") + m_url);
+    }
+    throw PollinatorError(CurlErrorMessage(failure));
+}

@@ -1,0 +1,81 @@
+#include "platform/HttpRequestHeaders.h"
+
+#include "platform/AnsiCodePage.h"
+#include "platform/PollinatorError.h"
+
+namespace {
+
+bool equalsFolded(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+bool splitsRequest(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+// libcurl reads "Name:" with nothing but blanks after it as "remove your own header of that name".
+bool blankForCurl(const std::string& value)
+{
+    return value.find_first_not_of(" \t\v\f") == std::string::npos;
+}
+
+} // namespace
+
+void HttpRequestHeaders::set(const std::string& name, const std::string& value)
+{
+    if (name.empty()) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头名称不能为空"));
+    }
+    if (splitsRequest(name) || name.find(':') != std::string::npos) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(回车、换行、空字符或冒号): ") + name);
+    }
+    if (splitsRequest(value)) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头的值含有不允许的字符(回车、换行或空字符): ") + name);
+    }
+    // The engine sends the body's own length; a second Content-Length would make the request ambiguous.
+    if (equalsFolded(name, "Content-Length")) {
+        return;
+    }
+    m_rows.emplace_back(name, value);
+}
+
+bool HttpRequestHeaders::contains(const std::string& name) const
+{
+    for (const auto& row : m_rows) {
+        if (equalsFolded(row.first, name.c_str())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> HttpRequestHeaders::curlLines(const std::string& defaultUserAgent) const
+{
+    std::vector<std::string> lines;
+    for (const auto& [name, value] : m_rows) {
+        // "Name;" is libcurl's way to send a header with an empty value.
+        lines.push_back(blankForCurl(value) ? name + ";" : name + ": " + value);
+    }
+    if (!contains("User-Agent")) {
+        lines.push_back("User-Agent: " + defaultUserAgent);
+    }
+    // Remove headers libcurl would otherwise add by itself: a form type the caller did not ask for, and
+    // the Expect: 100-continue wait before larger bodies.
+    if (!contains("Content-Type")) {
+        lines.emplace_back("Content-Type:");
+    }
+    if (!contains("Expect")) {
+        lines.emplace_back("Expect:");
+    }
+    return lines;
+}

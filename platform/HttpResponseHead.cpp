@@ -1,0 +1,99 @@
+#include "platform/HttpResponseHead.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string_view withoutLineEnd(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithFolded(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (lowerAscii(text[i]) != lowerAscii(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void HttpResponseHead::clear()
+{
+    *this = HttpResponseHead();
+}
+
+bool HttpResponseHead::addLine(std::string_view line)
+{
+    const std::string_view text = withoutLineEnd(line);
+    if ((!m_started || m_blockEnded) && text.substr(0, 5) == "HTTP/") {
+        startResponse(text);
+        return false;
+    }
+    if (text.empty()) {
+        m_blockEnded = true;
+        return true;
+    }
+    // Lines after the blank line are trailers of a chunked body, not part of the header block.
+    if (m_started && !m_blockEnded) {
+        m_headerLines.append(text.data(), text.size());
+        m_headerLines += "\r\n";
+    }
+    return false;
+}
+
+std::string HttpResponseHead::header(const std::string& name) const
+{
+    size_t lineStart = 0;
+    while (lineStart < m_headerLines.size()) {
+        const size_t lineEnd = m_headerLines.find("\r\n", lineStart);
+        const std::string_view line(m_headerLines.data() + lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 2;
+        if (startsWithFolded(line, name) && line.size() > name.size() && line[name.size()] == ':') {
+            std::string_view value = line.substr(name.size() + 1);
+            value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+            return std::string(value);
+        }
+    }
+    return std::string();
+}
+
+void HttpResponseHead::startResponse(std::string_view statusLine)
+{
+    m_started = true;
+    m_blockEnded = false;
+    m_headerLines.clear();
+    m_reasonPhrase.clear();
+    m_statusCode = 0;
+    // "HTTP/1.1 200 OK": version, code, then the reason phrase, which may be empty or hold blanks.
+    const size_t codeStart = statusLine.find(' ');
+    if (codeStart == std::string_view::npos) {
+        return;
+    }
+    std::string_view rest = statusLine.substr(codeStart + 1);
+    size_t digits = 0;
+    while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9') {
+        m_statusCode = m_statusCode * 10 + (rest[digits] - '0');
+        ++digits;
+    }
+    if (digits < rest.size() && rest[digits] == ' ') {
+        m_reasonPhrase = std::string(rest.substr(digits + 1));
+    }
+}

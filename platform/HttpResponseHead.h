@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The status line and header block of the last response seen. libcurl hands over the header lines of
+// every response of an exchange (interim 1xx, redirects, the final answer): each status line starts over.
+class HttpResponseHead
+{
+public:
+    void clear();
+
+    // One line as libcurl delivers it, line end included. True when it is the blank line that ends a block.
+    bool addLine(std::string_view line);
+
+    bool started() const { return m_started; }
+    int statusCode() const { return m_statusCode; }
+    const std::string& reasonPhrase() const { return m_reasonPhrase; }
+    // The header lines without the status line, each ending with CR LF; the blank line that ends the block
+    // is not a header line and is left out.
+    const std::string& headerLines() const { return m_headerLines; }
+    std::string header(const std::string& name) const;
+
+private:
+    void startResponse(std::string_view statusLine);
+
+    bool m_started = false;
+    bool m_blockEnded = false;
+    int m_statusCode = 0;
+    std::string m_reasonPhrase;
+    std::string m_headerLines;
+};

@@ -1,0 +1,155 @@
+#include "platform/HttpUri.h"
+
+#include "platform/AnsiCodePage.h"
+#include "platform/PollinatorError.h"
+
+#include <QString>
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isSchemeChar(char c, bool first)
+{
+    const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return alpha || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+}
+
+// The scheme before "://", lowered; empty when the text has none (then it is a host, as curl guesses).
+std::string schemeOf(const std::string& url)
+{
+    const size_t end = url.find("://");
+    if (end == std::string::npos || end == 0) {
+        return std::string();
+    }
+    std::string scheme;
+    for (size_t i = 0; i < end; ++i) {
+        if (!isSchemeChar(url[i], i == 0)) {
+            return std::string();
+        }
+        scheme += lowerAscii(url[i]);
+    }
+    return scheme;
+}
+
+// Bytes a URI cannot carry as they are; "%" stays, so that what is already encoded is kept.
+bool needsPercentEncoding(unsigned char c)
+{
+    switch (c) {
+    case '"':
+    case '<':
+    case '>':
+    case '`':
+    case '{':
+    case '}':
+        return true;
+    default:
+        return c <= 0x20 || c >= 0x7F;
+    }
+}
+
+std::string percentEncode(const std::string& utf8)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (needsPercentEncoding(byte)) {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isAscii(const std::string& text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PollinatorError malformed(const std::string& ansiUrl)
+{
+    return PollinatorError(Utf8ToAnsi(u8"网址格式无效: ") + ansiUrl);
+}
+
+std::string hostToAce(const std::string& utf8Host, const std::string& ansiUrl)
+{
+    if (isAscii(utf8Host)) {
+        return utf8Host;
+    }
+    const QByteArray ace = QUrl::toAce(QString::fromUtf8(utf8Host.data(), static_cast<int>(utf8Host.size())));
+    if (ace.isEmpty()) {
+        throw PollinatorError(Utf8ToAnsi(u8"主机名无效: ") + ansiUrl);
+    }
+    return ace.toStdString();
+}
+
+// curl's own parser has the last word on whether the result is a URI it can request.
+void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
+{
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed) {
+        throw PollinatorError(Utf8ToAnsi(u8"内存不足"));
+    }
+    if (curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
+        throw malformed(ansiUrl);
+    }
+}
+
+} // namespace
+
+HttpUri ToHttpUri(const std::string& ansiUrl)
+{
+    const std::string utf8 = AnsiToUtf8(ansiUrl);
+    std::string scheme = schemeOf(utf8);
+    std::string rest;
+    if (scheme.empty()) {
+        scheme = "http";
+        rest = utf8;
+    } else {
+        rest = utf8.substr(scheme.size() + 3);
+    }
+    if (scheme != "http" && scheme != "https") {
+        throw PollinatorError(Utf8ToAnsi(u8"不支持的协议(只支持 http 和 https): ") + ansiUrl);
+    }
+
+    const size_t authorityEnd = rest.find_first_of("/?#");
+    const std::string authority = rest.substr(0, authorityEnd);
+    std::string pathAndQuery = authorityEnd == std::string::npos ? std::string() : rest.substr(authorityEnd);
+    pathAndQuery = pathAndQuery.substr(0, pathAndQuery.find('#'));
+
+    const size_t at = authority.rfind('@');
+    const std::string userInfo = at == std::string::npos ? std::string() : authority.substr(0, at + 1);
+    const std::string hostPort = at == std::string::npos ? authority : authority.substr(at + 1);
+    size_t portStart = hostPort.rfind(':');
+    if (portStart != std::string::npos && hostPort.find(']', portStart) != std::string::npos) {
+        portStart = std::string::npos; // the colon belongs to an IPv6 literal
+    }
+    const std::string host = hostPort.substr(0, portStart);
+    const std::string port = portStart == std::string::npos ? std::string() : hostPort.substr(portStart);
+    if (host.empty()) {
+        throw malformed(ansiUrl);
+    }
+
+    HttpUri result;
+    result.uri
+        = scheme + "://" + percentEncode(userInfo) + hostToAce(host, ansiUrl) + port + percentEncode(pathAndQuery);
+    result.host = Utf8ToAnsi(host);
+    checkWithCurl(result.uri, ansiUrl);
+    return result;
+}

@@ -1,0 +1,216 @@
+#include "EngineFixture.h"
+
+#include "platform/AnsiCodePage.h"
+
+namespace {
+
+using RequestTest = EngineTest;
+
+TEST_P(RequestTest, GetSendsNoBodyEvenWhenDataIsGiven)
+{
+    engine->open("get", server.url("/page"), false, "", "");
+    engine->send("ignored=data");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.headerCount("Content-Length"), 0u);
+    EXPECT_EQ(request.headerCount("Transfer-Encoding"), 0u);
+    EXPECT_EQ(request.raw.substr(request.raw.size() - 4), "\r\n\r\n");
+}
+
+struct PostBody
+{
+    const char* name;
+    std::string bytes;
+};
+
+class PostTest : public EngineTest
+{ };
+
+TEST_P(PostTest, PostSendsOneContentLengthAndExactlyTheBodyBytes)
+{
+    const std::vector<PostBody> bodies = {
+        {"empty", ""},
+        {"form", "a=1&b=2"},
+        {"gbk_and_nul", std::string("name=\xC4\xE3\xBA\xC3&z=\0\0end", 17)},
+        // Beyond the size at which libcurl would wait for "100 Continue" before sending the body.
+        {"two_mebibytes", std::string(2 * 1024 * 1024, 'x')},
+    };
+    for (const PostBody& body : bodies) {
+        SCOPED_TRACE(body.name);
+        LoopbackServer fresh;
+        engine->open("post", fresh.url("/submit"), false, "", "");
+        engine->setRequestHeader("Content-Length", std::to_string(body.bytes.size()));
+        engine->send(body.bytes);
+
+        ASSERT_TRUE(fresh.waitForRequests(1, 5000));
+        const RecordedRequest request = fresh.requests().at(0);
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.headerCount("Content-Length"), 1u);
+        EXPECT_EQ(request.header("Content-Length"), std::to_string(body.bytes.size()));
+        EXPECT_EQ(request.headerCount("Expect"), 0u);
+        EXPECT_EQ(request.headerCount("Content-Type"), 0u) << "the engine must not invent a form type";
+        EXPECT_EQ(request.body.size(), body.bytes.size());
+        EXPECT_TRUE(request.body == body.bytes);
+    }
+}
+
+TEST_P(RequestTest, MethodNamesGoOnTheWireInUpperCase)
+{
+    const std::pair<const char*, const char*> methods[] = {
+        {"get", "GET"},         {"post", "POST"}, {"Put", "PUT"},           {"delete", "DELETE"},
+        {"options", "OPTIONS"}, {"head", "HEAD"}, {"PROPFIND", "PROPFIND"}, {"mkcol", "mkcol"},
+    };
+    size_t count = 0;
+    for (const auto& [given, wire] : methods) {
+        SCOPED_TRACE(given);
+        engine->open(given, server.url("/"), false, "", "");
+        engine->send("");
+        ASSERT_TRUE(server.waitForRequests(++count, 5000));
+        EXPECT_EQ(server.requests().back().method, wire);
+    }
+}
+
+TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
+{
+    engine->open("get", server.url("/"), false, "", "");
+    engine->setRequestHeader("X-Plain", "value");
+    engine->setRequestHeader("x-lower-CASE", "MiXeD  inner   blanks ");
+    engine->setRequestHeader("X-Gbk", "\xC4\xE3\xBA\xC3");
+    engine->setRequestHeader("Cookie", "a=1; b=2");
+    engine->setRequestHeader("X-Twice", "first");
+    engine->setRequestHeader("X-Twice", "second");
+    engine->setRequestHeader(" X-Blanks ", "around the name");
+    engine->send("");
+
+    const std::string raw = onlyRequest().raw;
+    for (const char* line : {"\r\nX-Plain: value\r\n", "\r\nx-lower-CASE: MiXeD  inner   blanks \r\n",
+                             "\r\nX-Gbk: \xC4\xE3\xBA\xC3\r\n", "\r\nCookie: a=1; b=2\r\n",
+                             "\r\nX-Twice: first\r\nX-Twice: second\r\n", "\r\n X-Blanks : around the name\r\n"}) {
+        EXPECT_NE(raw.find(line), std::string::npos) << "missing: " << line;
+    }
+}
+
+TEST_P(RequestTest, BlankValueDoesNotRemoveTheEnginesOwnHeader)
+{
+    engine->open("get", server.url("/"), false, "", "");
+    engine->setRequestHeader("Accept", "   ");
+    engine->send("");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.headerCount("Accept"), 1u);
+    EXPECT_EQ(request.header("Accept"), "");
+}
+
+struct DefaultHeaderCase
+{
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string userAgent;
+    std::string accept;
+};
+
+class DefaultHeaderTest : public testing::TestWithParam<DefaultHeaderCase>
+{ };
+
+TEST_P(DefaultHeaderTest, UserAgentAndAcceptHaveDefaultsThatRowsOverride)
+{
+    const DefaultHeaderCase& c = GetParam();
+    for (const char* progId : kProgIds) {
+        SCOPED_TRACE(progId);
+        LoopbackServer server;
+        auto engine = CreateOleObject(progId);
+        engine->open("get", server.url("/"), false, "", "");
+        for (const auto& [name, value] : c.rows) {
+            engine->setRequestHeader(name, value);
+        }
+        engine->send("");
+        ASSERT_TRUE(server.waitForRequests(1, 5000));
+        const RecordedRequest request = server.requests().at(0);
+        EXPECT_EQ(request.headerCount("User-Agent"), 1u);
+        EXPECT_EQ(request.header("User-Agent"), c.userAgent);
+        EXPECT_EQ(request.headerCount("Accept"), 1u);
+        EXPECT_EQ(request.header("Accept"), c.accept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DefaultHeaderTest,
+    testing::Values(DefaultHeaderCase{"none", {}, "Pollinator/" POLLINATOR_VERSION, "*/*"},
+                    DefaultHeaderCase{"user_agent", {{"User-Agent", "Mozilla/5.0 (X11)"}}, "Mozilla/5.0 (X11)", "*/*"},
+                    DefaultHeaderCase{"lower_case_names",
+                                      {{"user-agent", "tool/2"}, {"accept", "text/html"}},
+                                      "tool/2",
+                                      "text/html"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnsafeHeader
+{
+    const char* name;
+    std::string header;
+    std::string value;
+};
+
+class UnsafeHeaderTest : public testing::TestWithParam<UnsafeHeader>
+{ };
+
+TEST_P(UnsafeHeaderTest, IsRefusedAndNeverReachesTheServer)
+{
+    const UnsafeHeader& c = GetParam();
+    LoopbackServer server;
+    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    engine->open("get", server.url("/"), false, "", "");
+
+    EXPECT_FALSE(ErrorOf([&] { engine->setRequestHeader(c.header, c.value); }).empty());
+    EXPECT_EQ(server.connectionCount(), 0u);
+
+    // Even if the caller goes on, the refused row is not part of the request.
+    engine->send("");
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    const std::string raw = server.requests().at(0).raw;
+    EXPECT_EQ(raw.find("Injected"), std::string::npos);
+    EXPECT_EQ(raw.find("X-Name"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnsafeHeaderTest,
+                         testing::Values(UnsafeHeader{"cr_lf_in_value", "X-Name", "a\r\nInjected: 1"},
+                                         UnsafeHeader{"lf_in_value", "X-Name", "a\nInjected: 1"},
+                                         UnsafeHeader{"cr_in_value", "X-Name", "a\rInjected: 1"},
+                                         UnsafeHeader{"nul_in_value", "X-Name", std::string("a\0Injected", 10)},
+                                         UnsafeHeader{"cr_lf_in_name", "X-Name\r\nInjected", "1"},
+                                         UnsafeHeader{"nul_in_name", std::string("X-Name\0Injected", 15), "1"},
+                                         UnsafeHeader{"colon_in_name", "X-Name: Injected", "1"},
+                                         UnsafeHeader{"empty_name", "", "Injected"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RequestTest, CredentialsGivenToOpenAnswerTheServersChallenge)
+{
+    server.respondWith([](const RecordedRequest& request) -> std::string {
+        if (request.header("Authorization").empty()) {
+            return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n";
+        }
+        return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
+    });
+    engine->open("get", server.url("/"), false, "user", "secret");
+    engine->send("");
+
+    EXPECT_EQ(engine->status(), 200);
+    EXPECT_EQ(engine->responseBody(), "in");
+    EXPECT_EQ(server.requests().back().header("Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+}
+
+TEST(CreateOleObject, KnowsTheThreeEnginesAndRefusesAnyOtherName)
+{
+    for (const char* progId : kProgIds) {
+        EXPECT_NE(CreateOleObject(progId), nullptr);
+    }
+    EXPECT_NE(CreateOleObject("msxml2.serverxmlhttp"), nullptr) << "class names ignore case";
+    for (const char* unknown : {"", "MSXML2.DOMDocument", "WinHttp.WinHttpRequest", "HTMLFILE", "serverxmlhttp"}) {
+        EXPECT_FALSE(ErrorOf([&] { CreateOleObject(unknown); }).empty()) << unknown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RequestTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PostTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+
+} // namespace
