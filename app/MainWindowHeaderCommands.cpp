@@ -1,25 +1,76 @@
 #include "app/untFrmMain.h"
 
+#include "forms/untFrmHeader.h"
+#include "platform/AnsiCodePage.h"
+#include "util/HeaderImport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+int SelectedRow(const QTreeWidget& headers)
+{
+    const QList<QTreeWidgetItem*> selected = headers.selectedItems();
+    return selected.isEmpty() ? -1 : headers.indexOfTopLevelItem(selected.front());
+}
+
+} // namespace
+
 void TFrmMain::mniAddReqHeaderClick()
 {
+    auto* editor = new TFrmHeader(*this);
+    editor->setWindowTitle(QStringLiteral("添加头部字段"));
+    editor->btnEdit->setText(QStringLiteral("添加"));
+    editor->show();
 }
 
 void TFrmMain::mniEditReqHeaderClick()
 {
+    const int row = SelectedRow(*lvwHeaders);
+    if (row < 0) {
+        return;
+    }
+    auto* editor = new TFrmHeader(*this);
+    editor->EditItem(row);
+    editor->show();
 }
 
 void TFrmMain::mniDelReqHeaderClick()
 {
+    const int row = SelectedRow(*lvwHeaders);
+    if (row >= 0) {
+        delete lvwHeaders->takeTopLevelItem(row);
+    }
 }
 
 void TFrmMain::mniDelReqHeaderClearClick()
 {
+    lvwHeaders->clear();
 }
 
 void TFrmMain::mniReqHeaderImportFromClipbrdClick()
 {
+    const std::string text = QStringToAnsi(QGuiApplication::clipboard()->text());
+    for (const ImportedHeader& header : ParseHeaderImport(text)) {
+        AddHeader(header.name, header.value);
+    }
 }
 
 void TFrmMain::lvwHeadersDblClick()
 {
+    if (SelectedRow(*lvwHeaders) >= 0) {
+        mniEditReqHeaderClick();
+    } else {
+        mniAddReqHeaderClick();
+    }
+}
+
+void TFrmMain::lvwHeadersKeyDown(int key)
+{
+    if (key == Qt::Key_Delete) {
+        mniDelReqHeaderClick();
+    }
 }

@@ -53,6 +53,11 @@ void TFrmMain::setHeaderValue(int row, const std::string& value)
     SetCell(lvwHeaders->topLevelItem(row), kValueColumn, value);
 }
 
+void TFrmMain::setHeaderName(int row, const std::string& name)
+{
+    SetCell(lvwHeaders->topLevelItem(row), kNameColumn, name);
+}
+
 void TFrmMain::appendHeaderRow(const std::string& name, const std::string& value)
 {
     auto* item = new QTreeWidgetItem();

@@ -321,6 +321,7 @@ void TFrmMain::connectHandlers()
     edtUrl->installEventFilter(this);
     edtData->installEventFilter(this);
     lvwHeaders->viewport()->installEventFilter(this);
+    lvwHeaders->installEventFilter(this);
     pnlBot->installEventFilter(this);
 }
 
@@ -394,6 +395,11 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == edtUrl && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         RunGuarded(this, [this, key] { edtUrlKeyDown(key); });
+        return false;
+    }
+    if (watched == lvwHeaders && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        RunGuarded(this, [this, key] { lvwHeadersKeyDown(key); });
         return false;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {

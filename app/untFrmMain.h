@@ -44,6 +44,7 @@ public:
     std::string headerName(int row) const;
     std::string headerValue(int row) const;
     void setHeaderValue(int row, const std::string& value);
+    void setHeaderName(int row, const std::string& name);
     // Appends a row without the duplicate test of AddHeader (the restore of the saved list).
     void appendHeaderRow(const std::string& name, const std::string& value);
 
@@ -68,6 +69,7 @@ public:
     void mniDelReqHeaderClearClick();
     void mniReqHeaderImportFromClipbrdClick();
     void lvwHeadersDblClick();
+    void lvwHeadersKeyDown(int key);
 
     const std::string& html() const { return FHtml; }
 
