@@ -44,6 +44,9 @@ std::string receiveMessage(const CurlFailure& f)
     if (f.proxyStatus >= 300) {
         return text(u8"代理服务器拒绝了连接请求(状态 ") + std::to_string(f.proxyStatus) + "): " + f.proxy;
     }
+    if (f.detail.find("chunked") != std::string::npos) {
+        return withDetail(text(u8"服务器的分块传输编码无效: ") + f.url, f.detail);
+    }
     return withDetail(text(u8"接收服务器的响应失败: ") + f.url, f.detail);
 }
 
@@ -87,7 +90,11 @@ std::string CurlErrorMessage(const CurlFailure& f)
     case CURLE_PROXY:
         return withDetail(text(u8"代理服务器出错: ") + f.proxy, f.detail);
     case CURLE_OUT_OF_MEMORY:
-        return withDetail(text(u8"内存不足, 或服务器的响应头过大: ") + f.url, f.detail);
+        // libcurl reports a header line beyond its 100 KiB limit as lack of memory.
+        if (f.inHeaderBlock) {
+            return text(u8"服务器的响应头过大: ") + f.url;
+        }
+        return withDetail(text(u8"内存不足: ") + f.url, f.detail);
     case CURLE_FILESIZE_EXCEEDED:
         return text(u8"响应内容过大, 请使用“保存到文件”下载: ") + f.url;
     case CURLE_LOGIN_DENIED:

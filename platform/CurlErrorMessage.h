@@ -14,6 +14,7 @@ struct CurlFailure
     long proxyStatus = 0; // the proxy's answer to CONNECT, 0 when there was none
     int lastStatus = 0; // the last response's status, 0 when none arrived
     std::string location; // the last response's Location, when it redirected
+    bool inHeaderBlock = false; // a status line came, the end of its header block did not
 };
 
 // The user's message, in Chinese (ANSI byte text): what happened, with the URL or host where it helps.

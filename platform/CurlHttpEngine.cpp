@@ -324,6 +324,7 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     failure.proxyStatus = m_curl.infoLong(CURLINFO_HTTP_CONNECTCODE);
     failure.lastStatus = m_head.statusCode();
     failure.location = m_head.header("Location");
+    failure.inHeaderBlock = m_head.inHeaderBlock();
     const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
     clearResponse();
     if (callbackError) {

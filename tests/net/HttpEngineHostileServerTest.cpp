@@ -1,0 +1,154 @@
+#include "EngineFixture.h"
+
+#include "platform/AnsiCodePage.h"
+
+#include <functional>
+
+namespace {
+
+// What a misbehaving server does, and how the exchange must end: with an error whose message holds
+// `error`, or (error empty) with a response whose header block has `headerLines` lines.
+struct HostileServer
+{
+    const char* name;
+    std::function<void(LoopbackServer&)> behave;
+    std::string error; // UTF-8
+    size_t headerLines = 0;
+    long idleMs = 5000;
+    int64_t bodyLimit = int64_t(1) << 30;
+};
+
+void PrintTo(const HostileServer& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string manyHeaderLines(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "X-Line-" + std::to_string(i) + ": value\r\n";
+    }
+    return lines;
+}
+
+void reply(LoopbackServer& server, const std::string& bytes)
+{
+    server.respondWith(bytes);
+}
+
+void endlessBody(LoopbackServer& server)
+{
+    ScriptedReply endless;
+    endless.chunks = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", 0}, {std::string(64 * 1024, 'e'), 0}};
+    endless.repeatLastChunk = true;
+    server.respondWithScript(endless);
+}
+
+void redirectTo(LoopbackServer& server, const std::string& location)
+{
+    server.respondWith("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+}
+
+class HostileServerTest : public testing::TestWithParam<HostileServer>
+{ };
+
+TEST_P(HostileServerTest, EndsInAClearErrorOrAWholeResponse)
+{
+    const HostileServer& c = GetParam();
+    LoopbackServer server;
+    c.behave(server);
+    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    engine->setTimeouts(5000, c.idleMs);
+    engine->setBodyLimit(c.bodyLimit);
+    engine->open("get", server.url("/"), false, "", "");
+
+    if (c.error.empty()) {
+        engine->send("");
+        const std::string headers = engine->getAllResponseHeaders();
+        size_t lines = 0;
+        for (size_t at = headers.find("\r\n"); at != std::string::npos; at = headers.find("\r\n", at + 2)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.headerLines);
+        return;
+    }
+    const std::string message = ErrorOf([&] { engine->send(""); });
+    EXPECT_NE(message.find(Utf8ToAnsi(c.error)), std::string::npos) << AnsiToUtf8(message);
+    EXPECT_EQ(engine->responseSize(), 0);
+    EXPECT_EQ(engine->getAllResponseHeaders(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HostileServerTest,
+    testing::Values(
+        HostileServer{"header_line_of_100_kib",
+                      [](LoopbackServer& s) {
+                          reply(s,
+                                "HTTP/1.1 200 OK\r\nX-Huge: " + std::string(100 * 1024, 'h')
+                                    + "\r\nContent-Length: 0\r\n\r\n");
+                      },
+                      u8"服务器的响应头过大"},
+        HostileServer{"1750_header_lines",
+                      [](LoopbackServer& s) {
+                          reply(s, "HTTP/1.1 200 OK\r\n" + manyHeaderLines(1749) + "Content-Length: 0\r\n\r\n");
+                      },
+                      "", 1750},
+        HostileServer{"bad_chunk",
+                      [](LoopbackServer& s) {
+                          reply(s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n");
+                      },
+                      u8"分块传输编码无效"},
+        HostileServer{"chunk_size_overflows",
+                      [](LoopbackServer& s) {
+                          reply(s,
+                                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "FFFFFFFFFFFFFFFFFFFFFFFF\r\nabc\r\n0\r\n\r\n");
+                      },
+                      u8"分块传输编码无效"},
+        HostileServer{
+            "nul_in_status_line",
+            [](LoopbackServer& s) { reply(s, std::string("HTTP/1.1 200 O\0K\r\nContent-Length: 0\r\n\r\n", 38)); },
+            u8"服务器的响应无效"},
+        HostileServer{"status_line_not_http", [](LoopbackServer& s) { reply(s, "SSH-2.0-OpenSSH_9.2\r\n\r\n"); },
+                      u8"不是有效的 HTTP 响应"},
+        HostileServer{"negative_content_length",
+                      [](LoopbackServer& s) { reply(s, "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc"); },
+                      u8"服务器的响应无效"},
+        HostileServer{"empty_reply", [](LoopbackServer& s) { reply(s, ""); }, u8"没有返回任何数据"},
+        HostileServer{"body_shorter_than_content_length",
+                      [](LoopbackServer& s) { reply(s, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"); },
+                      u8"不完整"},
+        HostileServer{"endless_body", endlessBody, u8"保存到文件", 0, 5000, 1024 * 1024},
+        HostileServer{"announced_body_above_the_limit",
+                      [](LoopbackServer& s) {
+                          reply(s, "HTTP/1.1 200 OK\r\nContent-Length: 2097152\r\n\r\n" + std::string(2097152, 'b'));
+                      },
+                      u8"保存到文件", 0, 5000, 1024 * 1024},
+        HostileServer{"headers_one_byte_every_two_seconds",
+                      [](LoopbackServer& s) {
+                          s.respondWithScript(
+                              ScriptedReply::drip("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 2000));
+                      },
+                      u8"操作超时", 0, 1500},
+        HostileServer{"header_lines_trickling_in",
+                      [](LoopbackServer& s) {
+                          ScriptedReply trickle;
+                          trickle.chunks.push_back({"HTTP/1.1 200 OK\r\n", 0});
+                          for (int i = 0; i < 50; ++i) {
+                              trickle.chunks.push_back({"X-Slow: line\r\n", 100});
+                          }
+                          trickle.chunks.push_back({"Content-Length: 0\r\n\r\n", 0});
+                          s.respondWithScript(trickle);
+                      },
+                      u8"操作超时", 0, 1500},
+        HostileServer{"never_answers", [](LoopbackServer& s) { s.neverAnswer(); }, u8"操作超时", 0, 300},
+        HostileServer{"never_reads", [](LoopbackServer& s) { s.neverRead(); }, u8"操作超时", 0, 300},
+        HostileServer{"redirect_loop", [](LoopbackServer& s) { redirectTo(s, "/"); }, u8"重定向次数过多"},
+        HostileServer{"redirect_to_file", [](LoopbackServer& s) { redirectTo(s, "file:///etc/passwd"); },
+                      u8"不支持的协议"},
+        HostileServer{"redirect_to_gopher", [](LoopbackServer& s) { redirectTo(s, "gopher://127.0.0.1/"); },
+                      u8"不支持的协议"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

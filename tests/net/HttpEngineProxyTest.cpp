@@ -1,0 +1,229 @@
+#include "EngineFixture.h"
+
+#include "platform/AnsiCodePage.h"
+#include "support/TempDir.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr char kTinyproxy[] = "/usr/bin/tinyproxy";
+
+uint16_t freeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A real tinyproxy on a free loopback port, in the foreground, its log read from a pipe: the log line that
+// says it accepts connections is the signal that it is ready.
+class Tinyproxy
+{
+public:
+    Tinyproxy()
+        : m_port(freeLoopbackPort())
+    {
+        const std::filesystem::path config = m_folder.file("tinyproxy.conf");
+        std::ofstream(config) << "Port " << m_port << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
+                              << "LogLevel Info\nMaxClients 10\n";
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0) {
+            throw std::runtime_error("no pipe for tinyproxy's log");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+        const std::string configPath = config.string();
+        char* argv[] = {const_cast<char*>(kTinyproxy), const_cast<char*>("-d"), const_cast<char*>("-c"),
+                        const_cast<char*>(configPath.c_str()), nullptr};
+        const bool spawned = posix_spawn(&m_pid, kTinyproxy, &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        m_log = fdopen(output[0], "r");
+        m_ready = spawned && waitUntilAccepting();
+        // Keep reading the log so that tinyproxy never blocks on a full pipe.
+        m_drain = std::thread([this] {
+            char line[1024];
+            while (fgets(line, sizeof(line), m_log)) { }
+        });
+    }
+    ~Tinyproxy()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_drain.join();
+        fclose(m_log);
+    }
+    Tinyproxy(const Tinyproxy&) = delete;
+    Tinyproxy& operator=(const Tinyproxy&) = delete;
+
+    bool ready() const { return m_ready; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    bool waitUntilAccepting()
+    {
+        char line[1024];
+        while (fgets(line, sizeof(line), m_log)) {
+            if (std::string(line).find("Accepting connections") != std::string::npos) {
+                return true;
+            }
+        }
+        return false; // it ended before it listened, e.g. the port was taken meanwhile
+    }
+
+    TempDir m_folder;
+    uint16_t m_port;
+    pid_t m_pid = -1;
+    FILE* m_log = nullptr;
+    bool m_ready = false;
+    std::thread m_drain;
+};
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::string& value)
+        : m_name(name)
+    {
+        const char* old = getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had) {
+            setenv(m_name, m_old.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    std::string m_old;
+};
+
+using ProxyTest = EngineTest;
+
+TEST_P(ProxyTest, NamedProxyCarriesTheRequest)
+{
+    if (access(kTinyproxy, X_OK) != 0) {
+        GTEST_SKIP() << "tinyproxy is not installed";
+    }
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.ready());
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nproxied!");
+    engine->open("get", server.url("/via"), false, "", "");
+    engine->setProxy(2, proxy.address());
+    engine->send("");
+
+    EXPECT_EQ(engine->responseBody(), "proxied!");
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.target, "/via");
+    EXPECT_NE(request.header("Via").find("tinyproxy"), std::string::npos) << "the request did not pass the proxy";
+}
+
+TEST_P(ProxyTest, ProxyCredentialsAnswerTheProxysChallenge)
+{
+    server.respondWith([](const RecordedRequest& request) -> std::string {
+        if (request.header("Proxy-Authorization").empty()) {
+            return "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+                   "Content-Length: 0\r\n\r\n";
+        }
+        return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    });
+    engine->open("get", "http://origin.invalid/path?q=1", false, "", "");
+    engine->setProxy(2, "127.0.0.1:" + std::to_string(server.port()));
+    engine->setProxyCredentials("proxyuser", "proxy pass");
+    engine->send("");
+
+    EXPECT_EQ(engine->status(), 200);
+    const RecordedRequest last = server.requests().back();
+    EXPECT_EQ(last.target, "http://origin.invalid/path?q=1");
+    EXPECT_EQ(last.header("Proxy-Authorization"), "Basic cHJveHl1c2VyOnByb3h5IHBhc3M=");
+}
+
+TEST_P(ProxyTest, UrlGoesOutAsUriWithIdnaHostAndEncodedPath)
+{
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    // 中文.example/路径 x?q=值&k=%41#片段, typed as ANSI text
+    engine->open("get", Utf8ToAnsi(u8"中文.example/路径 x?q=值&k=%41#片段"), false, "", "");
+    engine->setProxy(2, "127.0.0.1:" + std::to_string(server.port()));
+    engine->send("");
+
+    EXPECT_EQ(onlyRequest().target, "http://xn--fiq228c.example/%E8%B7%AF%E5%BE%84%20x?q=%E5%80%BC&k=%41");
+}
+
+TEST_P(ProxyTest, EnvironmentProxySettingsAreNeverUsed)
+{
+    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    ScopedEnvironment http("http_proxy", deadProxy);
+    ScopedEnvironment all("ALL_PROXY", deadProxy);
+    engine->open("get", server.url("/direct"), false, "", "");
+    engine->send("");
+    EXPECT_EQ(onlyRequest().target, "/direct");
+
+    // no_proxy must not route around a proxy that was set either.
+    LoopbackServer proxy;
+    ScopedEnvironment noProxy("no_proxy", "*");
+    engine->open("get", "http://origin.invalid/", false, "", "");
+    engine->setProxy(2, "127.0.0.1:" + std::to_string(proxy.port()));
+    engine->send("");
+    ASSERT_TRUE(proxy.waitForRequests(1, 5000));
+    EXPECT_EQ(proxy.requests().at(0).target, "http://origin.invalid/");
+}
+
+TEST_P(ProxyTest, UnreachableProxyIsNamedInTheError)
+{
+    const std::string proxy = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    engine->open("get", server.url("/"), false, "", "");
+    engine->setProxy(2, proxy);
+
+    const std::string message = ErrorOf([&] { engine->send(""); });
+    EXPECT_NE(message.find(Utf8ToAnsi(u8"无法连接到代理服务器")), std::string::npos) << message;
+    EXPECT_NE(message.find(proxy), std::string::npos) << message;
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+TEST_P(ProxyTest, DirectSettingAndInvalidServersUseNoProxy)
+{
+    engine->open("get", server.url("/"), false, "", "");
+    engine->setProxy(2, "127.0.0.1:1");
+    engine->setProxy(1, "");
+    engine->send("");
+    EXPECT_EQ(onlyRequest().target, "/");
+
+    for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1"}) {
+        EXPECT_FALSE(ErrorOf([&] { engine->setProxy(2, invalid); }).empty()) << invalid;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProxyTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+
+} // namespace
