@@ -1,17 +1,203 @@
+#include "app/FontDialogSeam.h"
+#include "app/WindowOuterSize.h"
 #include "app/untFrmMain.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/IniFile.h"
+#include "util/ByteText.h"
+#include "util/HeadersFile.h"
+#include "util/IntegerText.h"
+#include "util/SettingsKeys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QVariant>
+#include <string>
+
+namespace K = SettingsKeys;
+
+namespace {
+
+// Qt fonts carry no character set; the number lives beside the font on its widget, so that it is
+// written back as it was read.
+constexpr char kCharsetProperty[] = "FontChartset";
+constexpr int kDefaultCharset = 134;
+
+int CharsetOf(const QWidget* widget)
+{
+    const QVariant stored = widget->property(kCharsetProperty);
+    return stored.isValid() ? stored.toInt() : kDefaultCharset;
+}
+
+void SetCharset(QWidget* widget, int number)
+{
+    widget->setProperty(kCharsetProperty, number & 0xFF);
+}
+
+std::string Decimal(int value)
+{
+    return std::to_string(value);
+}
+
+void SelectIndex(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// A font that takes nothing from its parent, so later changes of the window font pass it by.
+QFont OwnFont(QFont font)
+{
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+QFont WithFamily(QFont font, const std::string& family)
+{
+    font.setFamily(AnsiToQString(family));
+    return font;
+}
+
+// Qt refuses sizes below one point; such a stored size leaves the size as it is.
+QFont WithPointSize(QFont font, int points)
+{
+    if (points > 0) {
+        font.setPointSize(points);
+    }
+    return font;
+}
+
+int PointSizeOf(const QFont& font)
+{
+    if (font.pointSize() > 0) {
+        return font.pointSize();
+    }
+    constexpr int kPointsPerInch = 72;
+    constexpr int kPixelsPerInch = 96;
+    return (font.pixelSize() * kPointsPerInch + kPixelsPerInch / 2) / kPixelsPerInch;
+}
+
+QColor ColorFromValue(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int ColorValue(const QColor& color)
+{
+    return color.red() + 256 * color.green() + 65536 * color.blue();
+}
+
+QColor TextColorOf(const QPlainTextEdit* box)
+{
+    return box->palette().color(QPalette::Text);
+}
+
+void SetTextColor(QPlainTextEdit* box, const QColor& color)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, color);
+    box->setPalette(palette);
+}
+
+void RestoreHeaderTable(TFrmMain& window, const std::string& headersFile)
+{
+    for (const HeaderRow& row : ReadHeadersFile(headersFile)) {
+        window.appendHeaderRow(row.first, row.second);
+    }
+}
+
+HeaderRows HeaderTableRows(const TFrmMain& window)
+{
+    HeaderRows rows;
+    for (int row = 0; row < window.headerCount(); ++row) {
+        rows.emplace_back(window.headerName(row), window.headerValue(row));
+    }
+    return rows;
+}
+
+} // namespace
 
 void TFrmMain::LoadSettings()
 {
+    const IniFile& ini = *FIniFile;
+    const auto text = [&ini](const SettingKey& key) { return ReadSetting(ini, key); };
+    const auto number = [&ini](const SettingKey& key) { return StrToInt(ReadSetting(ini, key)); };
+    try {
+        edtUrl->setText(AnsiToQString(text(K::URL)));
+        edtData->setText(AnsiToQString(text(K::PSData)));
+        SelectIndex(cbbMethod, number(K::Method));
+        SelectIndex(cbbComponent, number(K::HttpComponent));
+        SetOuterSize(this, QSize(number(K::WindowWidth), OuterSize(this).height()));
+        SetOuterSize(this, QSize(OuterSize(this).width(), number(K::WindowHeight)));
+
+        setFont(WithFamily(font(), text(K::FontName)));
+        setFont(WithPointSize(font(), number(K::Fontsize)));
+        SetCharset(this, number(K::FontChartset));
+
+        mmoHtml->setFont(OwnFont(WithFamily(mmoHtml->font(), text(K::HTMLFontName))));
+        mmoHtml->setFont(OwnFont(WithPointSize(mmoHtml->font(), number(K::HTMLFontsize))));
+        SetTextColor(mmoHtml, ColorFromValue(number(K::HTMLFontColor)));
+        SetCharset(mmoHtml, number(K::HTMLFontChartset));
+
+        // The check box runs its click handler on every change of state, from code too.
+        chkUseProxy->setChecked(LowerAZ(text(K::UseProxy)) == "true");
+        // Only a choice by the user runs the result type handler; setting it from code does not.
+        cbbResultType->setCurrentIndex(0);
+        LoadProxySettings();
+    } catch (...) {
+        // One damaged value must not cost the user the saved header list: without the rows, the
+        // next close would delete Headers.dat. Its own failure is hidden behind the first one.
+        try {
+            RestoreHeaderTable(*this, FHeadersFile);
+        } catch (...) { }
+        throw;
+    }
+    RestoreHeaderTable(*this, FHeadersFile);
 }
 
 void TFrmMain::SaveSettings()
 {
+    IniFile& ini = *FIniFile;
+    WriteSetting(ini, K::URL, QStringToAnsi(edtUrl->text()));
+    WriteSetting(ini, K::PSData, QStringToAnsi(edtData->text()));
+    WriteSetting(ini, K::Method, Decimal(cbbMethod->currentIndex()));
+    WriteSetting(ini, K::HttpComponent, Decimal(cbbComponent->currentIndex()));
+    WriteSetting(ini, K::UseProxy, chkUseProxy->isChecked() ? "True" : "False");
+    const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
+    WriteSetting(ini, K::WindowWidth, Decimal(size.width()));
+    WriteSetting(ini, K::WindowHeight, Decimal(size.height()));
+    WriteHeadersFile(FHeadersFile, HeaderTableRows(*this));
 }
 
 void TFrmMain::mniFontUIClick()
 {
+    const std::optional<QFont> chosen = FontDialogs().chooseFont(this, font());
+    if (!chosen) {
+        return;
+    }
+    setFont(*chosen);
+    IniFile& ini = *FIniFile;
+    WriteSetting(ini, K::FontName, QStringToAnsi(chosen->family()));
+    WriteSetting(ini, K::Fontsize, Decimal(PointSizeOf(*chosen)));
+    WriteSetting(ini, K::FontChartset, Decimal(CharsetOf(this)));
 }
 
 void TFrmMain::mniFontHTMLClick()
 {
+    const std::optional<QFont> chosenFont = FontDialogs().chooseFont(this, mmoHtml->font());
+    if (!chosenFont) {
+        return;
+    }
+    const std::optional<QColor> chosenColor = FontDialogs().chooseColor(this, TextColorOf(mmoHtml));
+    if (!chosenColor) {
+        return;
+    }
+    mmoHtml->setFont(OwnFont(*chosenFont));
+    SetTextColor(mmoHtml, *chosenColor);
+    IniFile& ini = *FIniFile;
+    WriteSetting(ini, K::HTMLFontName, QStringToAnsi(chosenFont->family()));
+    WriteSetting(ini, K::HTMLFontsize, Decimal(PointSizeOf(*chosenFont)));
+    WriteSetting(ini, K::HTMLFontColor, Decimal(ColorValue(*chosenColor)));
+    WriteSetting(ini, K::HTMLFontChartset, Decimal(CharsetOf(mmoHtml)));
 }
