@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a code is stored as its bytes in memory order");
 
 // Unicode scalar values to GB18030 bytes, fast: the Basic Multilingual Plane from a table that
 // iconv fills once (so iconv stays the one source of the mapping), the supplementary planes by
@@ -17,10 +20,7 @@ public:
     char* append(char32_t codePoint, char* out) const
     {
         const uint32_t code = codePoint < 0x10000 ? m_bmp[codePoint] : supplementary(codePoint);
-        out[0] = static_cast<char>(code);
-        out[1] = static_cast<char>(code >> 8);
-        out[2] = static_cast<char>(code >> 16);
-        out[3] = static_cast<char>(code >> 24);
+        std::memcpy(out, &code, 4);
         return out + byteCount(code);
     }
 

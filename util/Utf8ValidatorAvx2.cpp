@@ -63,8 +63,6 @@ public:
         return true;
     }
 
-    POLLINATOR_AVX2 void finish() { m_error = _mm256_or_si256(m_error, m_unfinished); }
-
     POLLINATOR_AVX2 bool failed() const { return !_mm256_testz_si256(m_error, m_error); }
 
 private:
@@ -107,7 +105,6 @@ POLLINATOR_AVX2 bool isUtf8Avx2(std::string_view text)
         std::memcpy(tail, bytes + offset, size - offset);
     }
     sawHighByte |= checker.checkBlock(tail);
-    checker.finish();
     return sawHighByte && !checker.failed();
 }
 

@@ -64,9 +64,6 @@ public:
         return true;
     }
 
-    // The text ended: nothing may still be asked for.
-    void finish() { m_error = _mm_or_si128(m_error, m_unfinished); }
-
     bool failed() const { return _mm_movemask_epi8(_mm_cmpeq_epi8(m_error, _mm_setzero_si128())) != 0xFFFF; }
 
 private:
@@ -105,13 +102,13 @@ bool isUtf8Sse2(std::string_view text)
             return false;
         }
     }
-    // The rest, padded with NUL bytes: ASCII, so a sequence cut off by the end shows as an error.
+    // The rest, padded with NUL bytes: a sequence cut off by the end lacks a continuation byte in the
+    // padding (there is always some), and a demand left by the last full block meets the padding.
     unsigned char tail[kBlock] = {};
     if (offset < size) {
         std::memcpy(tail, bytes + offset, size - offset);
     }
     sawHighByte |= checker.checkBlock(tail);
-    checker.finish();
     return sawHighByte && !checker.failed();
 }
 

@@ -1,0 +1,105 @@
+#include "BenchSupport.h"
+
+#include "platform/AnsiCodePage.h"
+#include "util/UTF8Unit.h"
+#include "util/Utf8Validator.h"
+
+#include <string>
+
+// The UTF-8 test and the conversion to the ANSI code page on 64 MiB texts, beside a memcpy of the
+// same text, the SSE2 form (where AVX2 is chosen), the plain byte walk and iconv's own UTF-8 to GB18030.
+
+namespace {
+
+using bench::TextKind;
+
+void labelWithAsciiShare(benchmark::State& state, const bench::BenchText& text)
+{
+    state.SetLabel(std::to_string(static_cast<int>(text.asciiShare * 100 + 0.5)) + "% ASCII");
+}
+
+void memcpyBench(benchmark::State& state, TextKind kind)
+{
+    bench::runMemcpy(state, bench::textOf(kind).bytes);
+}
+
+void isUtf8StringBench(benchmark::State& state, TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IsUTF8String(text.bytes));
+    }
+    bench::countBytes(state, text.bytes.size());
+    labelWithAsciiShare(state, text);
+}
+
+void byteWalkBench(benchmark::State& state, TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(utf8::isUtf8ByteWalk(text.bytes));
+    }
+    bench::countBytes(state, text.bytes.size());
+}
+
+#ifdef POLLINATOR_UTF8_X86
+void sse2Bench(benchmark::State& state, TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(utf8::isUtf8Sse2(text.bytes));
+    }
+    bench::countBytes(state, text.bytes.size());
+}
+#endif
+
+void decodeUtf8StringBench(benchmark::State& state, TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        const std::string ansi = DecodeUTF8String(text.bytes);
+        benchmark::DoNotOptimize(ansi.data());
+    }
+    bench::countBytes(state, text.bytes.size());
+    labelWithAsciiShare(state, text);
+}
+
+void iconvBench(benchmark::State& state, TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        const std::string ansi = Utf8ToAnsi(text.bytes);
+        benchmark::DoNotOptimize(ansi.data());
+    }
+    bench::countBytes(state, text.bytes.size());
+}
+
+void registerTextBenchmarks()
+{
+    const std::pair<const char*, TextKind> inputs[]
+        = {{"ascii", TextKind::PureAscii}, {"mixed", TextKind::Mixed}, {"chinese", TextKind::ChineseHeavy}};
+    for (const auto& [name, kind] : inputs) {
+        const std::string input = std::string("/") + name;
+        benchmark::RegisterBenchmark(("memcpy" + input).c_str(), memcpyBench, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("IsUTF8String" + input).c_str(), isUtf8StringBench, kind)
+            ->Unit(benchmark::kMillisecond);
+#ifdef POLLINATOR_UTF8_X86
+        benchmark::RegisterBenchmark(("IsUtf8Sse2" + input).c_str(), sse2Bench, kind)->Unit(benchmark::kMillisecond);
+#endif
+        benchmark::RegisterBenchmark(("ByteWalk" + input).c_str(), byteWalkBench, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("DecodeUTF8String" + input).c_str(), decodeUtf8StringBench, kind)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("IconvUtf8ToAnsi" + input).c_str(), iconvBench, kind)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerTextBenchmarks();
+    // The encoder's tables are made once per process; keep that out of the first timing.
+    DecodeUTF8String("\xF0\x9F\x98\x80");
+    return bench::runBenchmarks(argc, argv);
+}
