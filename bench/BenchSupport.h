@@ -9,11 +9,13 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Shared by the text benchmarks: 64 MiB inputs made once, the memcpy yardstick, and a console
 // reporter that ends the run with MB/s and the ratio to memcpy. Name a benchmark
-// "<operation>/<input>" and its yardstick "memcpy/<input>" to have it compared.
+// "<operation>/<input>" and its yardstick "memcpy/<input>" to have it compared. A program's main
+// calls runBenchmarks (text_bench.cpp does, for the text_bench program and its parts).
 
 namespace bench {
 
@@ -172,6 +174,10 @@ inline void runMemcpy(benchmark::State& state, const std::string& input)
 class YardstickReporter : public benchmark::ConsoleReporter
 {
 public:
+    YardstickReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    { }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {

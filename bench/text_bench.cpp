@@ -4,6 +4,7 @@
 #include "util/UTF8Unit.h"
 #include "util/Utf8Validator.h"
 
+#include <cstdio>
 #include <string>
 
 // The UTF-8 test and the conversion to the ANSI code page on 64 MiB texts, beside a memcpy of the
@@ -15,7 +16,9 @@ using bench::TextKind;
 
 void labelWithAsciiShare(benchmark::State& state, const bench::BenchText& text)
 {
-    state.SetLabel(std::to_string(static_cast<int>(text.asciiShare * 100 + 0.5)) + "% ASCII");
+    char label[32];
+    std::snprintf(label, sizeof label, "%.1f%% ASCII", text.asciiShare * 100);
+    state.SetLabel(label);
 }
 
 void memcpyBench(benchmark::State& state, TextKind kind)
