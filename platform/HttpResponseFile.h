@@ -19,7 +19,7 @@ public:
     // Claims the disk space of an announced body at once, so that a full disk shows before the transfer.
     void reserve(int64_t bytes);
     void write(const char* data, size_t size);
-    // Makes the bytes durable and replaces the target with them.
+    // Replaces the target with the bytes written.
     void commit();
 
 private:
