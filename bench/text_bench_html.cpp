@@ -129,7 +129,7 @@ std::string footerAndForm()
            "Reserved</p>\n<p>京ICP证000000号</p></div>\n";
 }
 
-// One page of about 70 KB in GBK.
+// One page of about 55 KB in GBK.
 std::string newsPage()
 {
     std::string html = headOfPage() + "<body class=\"index\">\n" + navigation();
