@@ -27,12 +27,15 @@ public:
     virtual const std::string& responseBody() const = 0;
     // Bytes received, in both modes.
     virtual int64_t responseSize() const = 0;
+    // The final response's header lines without the status line, each ending with CR LF; no blank line after the last.
     virtual std::string getAllResponseHeaders() const = 0;
     virtual int status() const = 0;
     virtual std::string statusText() const = 0;
 
-    // Bounds against slow or endless servers; tests shorten them.
+    // Bounds against slow or endless servers; tests shorten them. Defaults: 60 s to connect; 30 s idle, within
+    // which each response's whole header block must arrive and beyond which the body may not pause.
     virtual void setTimeouts(long connectMs, long idleMs) = 0;
+    // Display mode only (default 1 GiB): a larger body fails and the message suggests saving to a file.
     virtual void setBodyLimit(int64_t bytes) = 0;
 };
 

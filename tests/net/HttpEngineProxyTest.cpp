@@ -1,105 +1,42 @@
+#include "ChildProcess.h"
 #include "EngineFixture.h"
 
 #include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 constexpr char kTinyproxy[] = "/usr/bin/tinyproxy";
 
-uint16_t freeLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-// A real tinyproxy on a free loopback port, in the foreground, its log read from a pipe: the log line that
-// says it accepts connections is the signal that it is ready.
+// A real tinyproxy on a free loopback port, in the foreground; ready once its log says it accepts connections.
 class Tinyproxy
 {
 public:
     Tinyproxy()
-        : m_port(freeLoopbackPort())
-    {
-        const std::filesystem::path config = m_folder.file("tinyproxy.conf");
-        std::ofstream(config) << "Port " << m_port << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
-                              << "LogLevel Info\nMaxClients 10\n";
-        int output[2];
-        if (pipe2(output, O_CLOEXEC) != 0) {
-            throw std::runtime_error("no pipe for tinyproxy's log");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-        const std::string configPath = config.string();
-        char* argv[] = {const_cast<char*>(kTinyproxy), const_cast<char*>("-d"), const_cast<char*>("-c"),
-                        const_cast<char*>(configPath.c_str()), nullptr};
-        const bool spawned = posix_spawn(&m_pid, kTinyproxy, &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(output[1]);
-        m_log = fdopen(output[0], "r");
-        m_ready = spawned && waitUntilAccepting();
-        // Keep reading the log so that tinyproxy never blocks on a full pipe.
-        m_drain = std::thread([this] {
-            char line[1024];
-            while (fgets(line, sizeof(line), m_log)) { }
-        });
-    }
-    ~Tinyproxy()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        m_drain.join();
-        fclose(m_log);
-    }
-    Tinyproxy(const Tinyproxy&) = delete;
-    Tinyproxy& operator=(const Tinyproxy&) = delete;
+        : m_port(FreeLoopbackPort())
+        , m_process(start(m_folder, m_port))
+    { }
 
-    bool ready() const { return m_ready; }
+    bool ready() const { return m_process->ready(); }
     std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 private:
-    bool waitUntilAccepting()
+    static std::unique_ptr<ChildProcess> start(const TempDir& folder, uint16_t port)
     {
-        char line[1024];
-        while (fgets(line, sizeof(line), m_log)) {
-            if (std::string(line).find("Accepting connections") != std::string::npos) {
-                return true;
-            }
-        }
-        return false; // it ended before it listened, e.g. the port was taken meanwhile
+        const std::filesystem::path config = folder.file("tinyproxy.conf");
+        std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
+                              << "LogLevel Info\nMaxClients 10\n";
+        return std::make_unique<ChildProcess>(std::vector<std::string>{kTinyproxy, "-d", "-c", config.string()},
+                                              "Accepting connections");
     }
 
     TempDir m_folder;
     uint16_t m_port;
-    pid_t m_pid = -1;
-    FILE* m_log = nullptr;
-    bool m_ready = false;
-    std::thread m_drain;
+    std::unique_ptr<ChildProcess> m_process;
 };
 
 // Sets an environment variable for one test and restores it afterwards.
@@ -182,7 +119,7 @@ TEST_P(ProxyTest, UrlGoesOutAsUriWithIdnaHostAndEncodedPath)
 
 TEST_P(ProxyTest, EnvironmentProxySettingsAreNeverUsed)
 {
-    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
     ScopedEnvironment http("http_proxy", deadProxy);
     ScopedEnvironment all("ALL_PROXY", deadProxy);
     engine->open("get", server.url("/direct"), false, "", "");
@@ -201,7 +138,7 @@ TEST_P(ProxyTest, EnvironmentProxySettingsAreNeverUsed)
 
 TEST_P(ProxyTest, UnreachableProxyIsNamedInTheError)
 {
-    const std::string proxy = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    const std::string proxy = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
     engine->open("get", server.url("/"), false, "", "");
     engine->setProxy(2, proxy);
 

@@ -1,0 +1,72 @@
+#include "ChildProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& readyMarker)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        throw std::runtime_error("no pipe for a helper program");
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        m_pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    m_output = fdopen(output[0], "r");
+
+    char line[4096];
+    while (m_pid > 0 && !m_ready && fgets(line, sizeof(line), m_output)) {
+        m_ready = std::string(line).find(readyMarker) != std::string::npos;
+    }
+    // Keep reading, so that the program never blocks on a full pipe.
+    m_drain = std::thread([this] {
+        char rest[4096];
+        while (fgets(rest, sizeof(rest), m_output)) { }
+    });
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_drain.join();
+    fclose(m_output);
+}
+
+uint16_t FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        throw std::runtime_error("no free loopback port");
+    }
+    close(fd);
+    return ntohs(address.sin_port);
+}

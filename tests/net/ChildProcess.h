@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+// A helper program for a test (a proxy, a TLS server), stopped with SIGTERM at the end. Its output is read
+// from a pipe: the line holding `readyMarker` tells that it is ready, so nothing waits a fixed time.
+class ChildProcess
+{
+public:
+    ChildProcess(const std::vector<std::string>& argv, const std::string& readyMarker);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False when it ended, or never started, before it printed the marker.
+    bool ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_output = nullptr;
+    bool m_ready = false;
+    std::thread m_drain;
+};
+
+// A port on 127.0.0.1 that nothing listens on at the moment of the call.
+uint16_t FreeLoopbackPort();
