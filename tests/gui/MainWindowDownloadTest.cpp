@@ -1,0 +1,147 @@
+#include "gui/MainWindowFixture.h"
+#include "support/LoopbackServer.h"
+#include "util/UTF8Unit.h"
+
+#include <QFile>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string EveryByte(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    }
+    return bytes;
+}
+
+QString PathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+class Download : public MainWindowTest
+{
+protected:
+    void serve(const std::string& body)
+    {
+        server.respondWith("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                           + std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    void keepShownTexts() const
+    {
+        window->mmoHtml->setPlainText(QStringLiteral("shown before"));
+        window->mmoRespHeaders->setPlainText(QStringLiteral("headers before"));
+        window->StatusBar1->setPanelText(3, QStringLiteral("200 before"));
+    }
+    void save(const std::filesystem::path& target)
+    {
+        saveDialogs.answers.push_back(PathText(target));
+        setUrl(server.url("/file"));
+        window->btnSaveToFile->click();
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(Download, SavesTheBodyByteForByteAndLeavesTheShownResponse)
+{
+    const std::string body = EveryByte(300000);
+    serve(body);
+    keepShownTexts();
+    const std::filesystem::path target = m_dir.file("下载.bin");
+    save(target);
+
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(std::filesystem::exists(target));
+    const std::string saved = ReadFile(target);
+    EXPECT_EQ(saved.size(), body.size());
+    EXPECT_TRUE(saved == body);
+    EXPECT_EQ(panel(2), QStringLiteral("文件保存完成"));
+    EXPECT_EQ(panel(3), QString()) << "emptied when the run starts, not written by a download";
+    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(static_cast<int64_t>(body.size()))));
+    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("shown before"));
+    EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QStringLiteral("headers before"));
+    EXPECT_EQ(window->html(), "");
+}
+
+TEST_F(Download, ReplacesAnExistingFileAndAnEmptyBodyGivesAnEmptyFile)
+{
+    const std::filesystem::path target = m_dir.file("page.html");
+    WriteFile(target, "older and longer content");
+    serve("");
+    save(target);
+
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(ReadFile(target), "");
+    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(0)));
+}
+
+TEST_F(Download, CancelledDialogSendsNothing)
+{
+    serve("unused");
+    setUrl(server.url("/file"));
+    window->btnSaveToFile->click();
+    EXPECT_EQ(saveDialogs.asked, 1);
+    EXPECT_EQ(server.connectionCount(), 0u);
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(Download, FailedDownloadKeepsTheOldFileAndTheNextSendShows)
+{
+    const std::filesystem::path target = m_dir.file("keep.txt");
+    WriteFile(target, "precious");
+    // The server announces more than it sends and closes: the body never arrives whole.
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a part");
+    window->StatusBar1->setPanelText(4, QStringLiteral("old 4"));
+    save(target);
+
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(ReadFile(target), "precious");
+    EXPECT_EQ(panel(2), QStringLiteral("正在从网址下载到文件"));
+    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& name) { return name != "keep.txt" && name != "pollinator.ini"; }),
+              0)
+        << "no temporary file is left behind";
+
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nshown");
+    send();
+    EXPECT_EQ(shownHtml(), "shown") << "the next send is an ordinary display";
+    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(ReadFile(target), "precious");
+}
+
+TEST_F(Download, TargetInAMissingFolderIsReportedAndNothingIsCreated)
+{
+    serve("body");
+    const std::filesystem::path target = m_dir.file("missing") / "file.txt";
+    save(target);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
+
+    send();
+    EXPECT_EQ(shownHtml(), "body");
+}
+
+} // namespace

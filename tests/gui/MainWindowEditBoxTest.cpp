@@ -1,0 +1,110 @@
+#include "gui/MainWindowFixture.h"
+#include "support/LoopbackServer.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct KeyCase
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool sends;
+};
+
+const KeyCase kKeys[] = {
+    {"Return", Qt::Key_Return, Qt::NoModifier, true},
+    {"ShiftReturn", Qt::Key_Return, Qt::ShiftModifier, true},
+    {"CtrlReturn", Qt::Key_Return, Qt::ControlModifier, true},
+    {"AltReturn", Qt::Key_Return, Qt::AltModifier, true},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
+    {"Space", Qt::Key_Space, Qt::NoModifier, false},
+    {"Tab", Qt::Key_Tab, Qt::NoModifier, false},
+};
+
+class UrlBoxKeys : public MainWindowTest, public testing::WithParamInterface<KeyCase>
+{ };
+
+TEST_P(UrlBoxKeys, EnterWithAnyModifiersSendsAndStillReachesTheBox)
+{
+    LoopbackServer server;
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    setUrl(server.url("/k"));
+    QSignalSpy returnPressed(window->edtUrl, &QLineEdit::returnPressed);
+
+    QTest::keyClick(window->edtUrl, GetParam().key, GetParam().modifiers);
+
+    EXPECT_EQ(server.requests().size(), GetParam().sends ? 1u : 0u);
+    EXPECT_EQ(shownHtml(), GetParam().sends ? "ok" : "");
+    if (GetParam().sends) {
+        EXPECT_EQ(returnPressed.count(), 1) << "the key is not consumed";
+    }
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UrlBoxKeys, testing::ValuesIn(kKeys),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// What the clipboard holds before the double-click.
+enum class Clip {
+    Text,
+    Nothing,
+    ImageOnly,
+};
+
+struct PasteCase
+{
+    const char* name;
+    const char* box;
+    Clip clip;
+    const char* clipText;
+    const char* expected;
+};
+
+const PasteCase kPastes[] = {
+    {"UrlText", "edtUrl", Clip::Text, "http://例子.cn/路径?q=1", "http://例子.cn/路径?q=1"},
+    {"DataText", "edtData", Clip::Text, "a=1&b=中文", "a=1&b=中文"},
+    {"UrlEmptyClipboard", "edtUrl", Clip::Nothing, "", ""},
+    {"DataEmptyClipboard", "edtData", Clip::Nothing, "", ""},
+    {"DataImageOnly", "edtData", Clip::ImageOnly, "", ""},
+};
+
+class EditBoxDoubleClick : public MainWindowTest, public testing::WithParamInterface<PasteCase>
+{ };
+
+TEST_P(EditBoxDoubleClick, EmptiesTheBoxThenPastesTheClipboardText)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (GetParam().clip) {
+    case Clip::Text:
+        clipboard->setText(QString::fromUtf8(GetParam().clipText));
+        break;
+    case Clip::Nothing:
+        clipboard->clear();
+        break;
+    case Clip::ImageOnly: {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        clipboard->setImage(picture);
+        break;
+    }
+    }
+    auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(GetParam().box));
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("old text that must go"));
+
+    QTest::mouseDClick(box, Qt::LeftButton);
+
+    EXPECT_EQ(box->text(), QString::fromUtf8(GetParam().expected));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EditBoxDoubleClick, testing::ValuesIn(kPastes),
+                         [](const testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/SaveDialogSeam.h"
+#include "app/StatusBarPanels.h"
+#include "app/untFrmMain.h"
+#include "gui/FakeMessages.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/AppPaths.h"
+#include "platform/HttpEngine.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+// Gives the save dialog's answers from a queue; an empty queue cancels.
+class FakeSaveDialogs : public SaveDialogSeam
+{
+public:
+    FakeSaveDialogs() { SetSaveDialogs(this); }
+    ~FakeSaveDialogs() override { SetSaveDialogs(nullptr); }
+
+    QString askSaveFileName(QWidget*) override
+    {
+        ++asked;
+        if (answers.empty()) {
+            return QString();
+        }
+        const QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<QString> answers;
+    int asked = 0;
+};
+
+// A main window started in a temporary folder (its settings and Headers.dat stay there), shown
+// offscreen, with message boxes and the save dialog answered by fakes, and engines whose time limits
+// are short enough that a test which goes wrong fails instead of hanging.
+class MainWindowTest : public testing::Test
+{
+protected:
+    static constexpr long kConnectMs = 3000;
+    static constexpr long kIdleMs = 3000;
+
+    MainWindowTest()
+    {
+        OverrideExecutablePath(m_dir.file("pollinator"));
+        TFrmMain::setEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, kIdleMs); });
+        window = std::make_unique<TFrmMain>();
+        window->show();
+        QApplication::processEvents();
+    }
+    ~MainWindowTest() override
+    {
+        window.reset();
+        TFrmMain::setEngineSetUp(nullptr);
+        OverrideExecutablePath(std::nullopt);
+    }
+
+    QString panel(int index) const { return window->StatusBar1->panelText(index); }
+    void setUrl(const std::string& url) const { window->edtUrl->setText(QString::fromStdString(url)); }
+    void selectMethod(const char* method) const
+    {
+        window->cbbMethod->setCurrentIndex(window->cbbMethod->findText(QString::fromLatin1(method)));
+    }
+    void send() const { window->btnSendReqest->click(); }
+    std::string shownHtml() const { return QStringToAnsi(window->mmoHtml->toPlainText()); }
+
+    TempDir m_dir;
+    FakeMessages messages;
+    FakeSaveDialogs saveDialogs;
+    std::unique_ptr<TFrmMain> window;
+};

@@ -1,0 +1,152 @@
+#include "gui/MainWindowFixture.h"
+
+#include <QTreeWidget>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+class HeaderTable : public MainWindowTest
+{
+protected:
+    void fill(const Rows& rows) const
+    {
+        for (const auto& [name, value] : rows) {
+            window->appendHeaderRow(name, value);
+        }
+    }
+    Rows rows() const
+    {
+        Rows all;
+        for (int row = 0; row < window->headerCount(); ++row) {
+            all.emplace_back(window->headerName(row), window->headerValue(row));
+        }
+        return all;
+    }
+};
+
+struct FindCase
+{
+    const char* name;
+    Rows rows;
+    std::string wanted;
+    int expected;
+};
+
+class FindHeaderCases : public HeaderTable, public testing::WithParamInterface<FindCase>
+{ };
+
+TEST_P(FindHeaderCases, FoldsOnlyTheLettersAToZ)
+{
+    fill(GetParam().rows);
+    EXPECT_EQ(window->FindHeader(GetParam().wanted), GetParam().expected);
+}
+
+const FindCase kFinds[] = {
+    {"EmptyTable", {}, "Cookie", -1},
+    {"LowerFindsCapitalised", {{"Accept", "*/*"}, {"Cookie", "a=1"}}, "cookie", 1},
+    {"UpperFindsCapitalised", {{"Cookie", "a=1"}}, "COOKIE", 0},
+    {"FirstOfTwoThatDifferInCase", {{"X", "1"}, {"Accept", "a"}, {"accept", "b"}}, "ACCEPT", 1},
+    {"Absent", {{"Accept", "a"}}, "Accept-Encoding", -1},
+    {"PrefixIsNoMatch", {{"Accept-Encoding", "gzip"}}, "Accept", -1},
+    {"BlanksCount", {{" Accept", "a"}}, "Accept", -1},
+    {"EmptyNameFindsEmptyRow", {{"A", "1"}, {"", "v"}}, "", 1},
+    // 0xC1 and 0xE1 differ like A and a, but only A to Z fold.
+    {"HighBytesDoNotFold", {{"X-\xC1", "1"}}, "x-\xE1", -1},
+    {"HighBytesMatchExactly", {{"X-\xC1", "1"}}, "x-\xC1", 0},
+    {"ChineseName", {{"\xD6\xD0\xCE\xC4", "1"}}, "\xD6\xD0\xCE\xC4", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindHeaderCases, testing::ValuesIn(kFinds),
+                         [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeaderTable, AddHeaderRefusesANameThatIsPresentInAnyCase)
+{
+    fill({{"Cookie", "a=1"}});
+    window->AddHeader("COOKIE", "b=2");
+    EXPECT_EQ(rows(), (Rows{{"Cookie", "a=1"}}));
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 COOKIE 已存在")});
+}
+
+TEST_F(HeaderTable, AddHeaderAppendsAtTheEndExactlyAsGiven)
+{
+    window->AddHeader("Accept", "*/*");
+    window->AddHeader(" X-Blanks ", "  v  ");
+    window->AddHeader("", "");
+    window->AddHeader("Referer", "http://\xD6\xD0\xCE\xC4/");
+    EXPECT_EQ(rows(),
+              (Rows{{"Accept", "*/*"}, {" X-Blanks ", "  v  "}, {"", ""}, {"Referer", "http://\xD6\xD0\xCE\xC4/"}}));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(window->lvwHeaders->topLevelItem(3)->text(1), QStringLiteral("http://中文/"));
+}
+
+TEST_F(HeaderTable, RowsKeepBytesThatTheCodePageCannotShow)
+{
+    const std::string invalid("\xFF\x80\x81", 3);
+    window->appendHeaderRow("X-Raw" + invalid, "v" + invalid);
+    EXPECT_EQ(window->headerName(0), "X-Raw" + invalid);
+    EXPECT_EQ(window->headerValue(0), "v" + invalid);
+    window->setHeaderValue(0, invalid + "w");
+    EXPECT_EQ(window->headerValue(0), invalid + "w");
+    EXPECT_EQ(window->headerName(0), "X-Raw" + invalid);
+}
+
+struct DeleteCase
+{
+    const char* name;
+    std::string deleted;
+    Rows expected;
+};
+
+class DeleteHeaderCases : public HeaderTable, public testing::WithParamInterface<DeleteCase>
+{ };
+
+TEST_P(DeleteHeaderCases, DeletesOnlyTheFirstRowOfThatName)
+{
+    fill({{"Accept", "a"}, {"Cookie", "c"}, {"accept", "b"}, {"", "empty"}});
+    window->DeleteHeader(GetParam().deleted);
+    EXPECT_EQ(rows(), GetParam().expected);
+}
+
+const DeleteCase kDeletes[] = {
+    {"EmptyNameDoesNothing", "", {{"Accept", "a"}, {"Cookie", "c"}, {"accept", "b"}, {"", "empty"}}},
+    {"AbsentDoesNothing", "Referer", {{"Accept", "a"}, {"Cookie", "c"}, {"accept", "b"}, {"", "empty"}}},
+    {"FirstMatchOnly", "ACCEPT", {{"Cookie", "c"}, {"accept", "b"}, {"", "empty"}}},
+    {"Middle", "cookie", {{"Accept", "a"}, {"accept", "b"}, {"", "empty"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteHeaderCases, testing::ValuesIn(kDeletes),
+                         [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+struct BlockCase
+{
+    const char* name;
+    Rows rows;
+    std::string expected;
+};
+
+class BuildHeaderBlockCases : public HeaderTable, public testing::WithParamInterface<BlockCase>
+{ };
+
+TEST_P(BuildHeaderBlockCases, TrimmedUsableRowsAsLines)
+{
+    fill(GetParam().rows);
+    const Rows before = rows();
+    EXPECT_EQ(window->BuildHeaderBlock(), GetParam().expected);
+    EXPECT_EQ(rows(), before) << "the table is not changed";
+}
+
+const BlockCase kBlocks[] = {
+    {"EmptyTable", {}, ""},
+    {"BlankValueLeftOut", {{"Accept", "text/html"}, {"Referer", "  "}}, "Accept: text/html\r\n\r\n"},
+    {"TwoRows", {{"Accept", "*/*"}, {"Cookie", "a=1; b=2"}}, "Accept: */*\r\nCookie: a=1; b=2\r\n\r\n"},
+    {"ControlCharactersTrimmed", {{"\t X-A \r", "\x01 v w \x1F"}}, "X-A: v w\r\n\r\n"},
+    {"NoUsableRows", {{"", "v"}, {"N", ""}, {" ", "\t"}}, ""},
+    {"ChineseKept", {{"X-Name", " \xD6\xD0\xCE\xC4 "}}, "X-Name: \xD6\xD0\xCE\xC4\r\n\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuildHeaderBlockCases, testing::ValuesIn(kBlocks),
+                         [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+
+} // namespace

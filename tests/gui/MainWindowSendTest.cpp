@@ -1,0 +1,406 @@
+#include "gui/MainWindowFixture.h"
+#include "platform/WebBrowser.h"
+#include "support/LoopbackServer.h"
+#include "util/CookieTextUnit.h"
+#include "util/UTF8Unit.h"
+
+#include <QComboBox>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Reply(const std::string& statusLine, const std::string& headers, const std::string& body)
+{
+    return statusLine + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string Ok(const std::string& body)
+{
+    return Reply("HTTP/1.1 200 OK", "Content-Type: text/html\r\n", body);
+}
+
+// A loopback port that nothing listens on.
+uint16_t UnusedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class SendWorkflow : public MainWindowTest
+{
+protected:
+    RecordedRequest onlyRequest()
+    {
+        EXPECT_TRUE(server.waitForRequests(1, 5000));
+        const auto requests = server.requests();
+        EXPECT_EQ(requests.size(), 1u);
+        return requests.empty() ? RecordedRequest() : requests.front();
+    }
+    // Panel texts a previous run leaves, so that a test sees which ones a run rewrites.
+    void markPanels() const
+    {
+        for (int i = 1; i <= 4; ++i) {
+            window->StatusBar1->setPanelText(i, QStringLiteral("old %1").arg(i));
+        }
+    }
+    void sendTo(const std::string& path)
+    {
+        setUrl(server.url(path));
+        send();
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(SendWorkflow, GetIgnoresThePostData)
+{
+    server.respondWith(Ok("hello"));
+    window->edtData->setText(QStringLiteral("a=1&b=2"));
+    selectMethod("GET");
+    sendTo("/get?x=1");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/get?x=1");
+    EXPECT_EQ(request.body, "");
+    EXPECT_EQ(request.headerCount("Content-Length"), 0u);
+    EXPECT_EQ(request.headerCount("Content-Type"), 0u);
+    EXPECT_EQ(shownHtml(), "hello");
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(SendWorkflow, PostSendsTheDataInTheCodePageWithItsByteCount)
+{
+    server.respondWith(Ok("done"));
+    window->edtData->setText(QStringLiteral("name=中文&x= 1 "));
+    selectMethod("POST");
+    sendTo("/post");
+
+    const RecordedRequest request = onlyRequest();
+    const std::string body = "name=\xD6\xD0\xCE\xC4&x= 1 ";
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, body);
+    EXPECT_EQ(request.headerCount("Content-Length"), 1u);
+    EXPECT_EQ(request.header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(SendWorkflow, PostWithEmptyDataSendsLengthZero)
+{
+    server.respondWith(Ok(""));
+    selectMethod("POST");
+    sendTo("/empty");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.header("Content-Length"), "0");
+    EXPECT_EQ(request.body, "");
+}
+
+TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
+{
+    server.respondWith(Ok(""));
+    window->appendHeaderRow("content-type", "application/json");
+    window->edtData->setText(QStringLiteral("{\"a\":1}"));
+    selectMethod("POST");
+    sendTo("/json");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.headerCount("Content-Type"), 1u);
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.body, "{\"a\":1}");
+}
+
+TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
+{
+    server.respondWith(Ok(""));
+    window->appendHeaderRow("X-First", "1");
+    window->appendHeaderRow("X-Empty-Value", "");
+    window->appendHeaderRow("", "no name");
+    window->appendHeaderRow("X-Trailing ", "  padded value ");
+    window->appendHeaderRow("X-Last", "\xD6\xD0\xCE\xC4");
+    sendTo("/h");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.headerCount("X-Empty-Value"), 0u);
+    EXPECT_EQ(request.raw.find("no name"), std::string::npos);
+    const size_t first = request.raw.find("\r\nX-First: 1\r\n");
+    const size_t trailing = request.raw.find("\r\nX-Trailing :   padded value \r\n");
+    const size_t last = request.raw.find("\r\nX-Last: \xD6\xD0\xCE\xC4\r\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(trailing, std::string::npos) << "the name's blank and the value's blanks go as they stand";
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(first, trailing);
+    EXPECT_LT(trailing, last);
+}
+
+TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
+{
+    server.respondWith(Ok("never"));
+    window->mmoHtml->setPlainText(QStringLiteral("previous"));
+    window->appendHeaderRow("X-Split", "a\r\nInjected: 1");
+    markPanels();
+    sendTo("/split");
+
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_TRUE(messages.errors.front().contains(QStringLiteral("X-Split")));
+    EXPECT_EQ(server.connectionCount(), 0u);
+    EXPECT_EQ(shownHtml(), "");
+    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(3), QString());
+    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+}
+
+struct MethodCase
+{
+    const char* name;
+    int component;
+    const char* method;
+    const char* onTheWire;
+};
+
+class SendMethods : public SendWorkflow, public testing::WithParamInterface<MethodCase>
+{ };
+
+TEST_P(SendMethods, MethodGoesOutInUpperCaseOnEveryEngine)
+{
+    server.respondWith(Ok("m"));
+    window->cbbComponent->setCurrentIndex(GetParam().component);
+    selectMethod(GetParam().method);
+    sendTo("/m");
+    EXPECT_EQ(onlyRequest().method, GetParam().onTheWire);
+    EXPECT_EQ(shownHtml(), "m");
+}
+
+const MethodCase kMethods[] = {
+    {"ServerXMLHTTP_GET", 0, "GET", "GET"}, {"ServerXMLHTTP_POST", 0, "POST", "POST"},
+    {"XMLHTTP_GET", 1, "GET", "GET"},       {"XMLHTTP_POST", 1, "POST", "POST"},
+    {"WinHTTP_GET", 2, "GET", "GET"},       {"WinHTTP_POST", 2, "POST", "POST"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SendMethods, testing::ValuesIn(kMethods),
+                         [](const testing::TestParamInfo<MethodCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
+{
+    server.respondWith(Ok("x"));
+    window->appendHeaderRow("accept-encoding", "gzip");
+    window->appendHeaderRow("Accept", "*/*");
+    messages.answers = {true};
+    sendTo("/ae");
+
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_EQ(messages.questions.front(),
+              QStringLiteral("提示|设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
+    EXPECT_EQ(window->FindHeader("Accept-Encoding"), -1);
+    EXPECT_EQ(window->headerCount(), 1);
+    EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "");
+
+    send();
+    EXPECT_EQ(messages.questions.size(), 1) << "no row, no question";
+}
+
+TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
+{
+    server.respondWith(Ok("x"));
+    window->appendHeaderRow("Accept-Encoding", "identity");
+    messages.answers = {false, false};
+    sendTo("/ae");
+    send();
+
+    EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_EQ(window->FindHeader("Accept-Encoding"), 0);
+    ASSERT_TRUE(server.waitForRequests(2, 5000));
+    for (const RecordedRequest& request : server.requests()) {
+        EXPECT_EQ(request.header("Accept-Encoding"), "identity");
+    }
+}
+
+TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
+{
+    for (const char* blank : {"", "  \t "}) {
+        window->mmoHtml->setPlainText(QStringLiteral("old body"));
+        window->mmoRespHeaders->setPlainText(QStringLiteral("old headers"));
+        markPanels();
+        window->edtUrl->setText(QString::fromLatin1(blank));
+        send();
+
+        EXPECT_EQ(panel(1), QStringLiteral("HTML")) << '"' << blank << '"';
+        EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
+        EXPECT_EQ(panel(3), QString());
+        EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+        EXPECT_EQ(shownHtml(), "");
+        EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
+    }
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+TEST_F(SendWorkflow, NoEngineSelectedEndsWithAnError)
+{
+    window->cbbComponent->setCurrentIndex(-1);
+    markPanels();
+    sendTo("/none");
+
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(server.connectionCount(), 0u);
+    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+}
+
+struct BodyCase
+{
+    const char* name;
+    std::string statusLine;
+    std::string body;
+    std::string html; // what FHtml holds afterwards
+    const char* status;
+};
+
+class ResponseBodies : public SendWorkflow, public testing::WithParamInterface<BodyCase>
+{ };
+
+TEST_P(ResponseBodies, ShownAsTextAfterUtf8Decoding)
+{
+    const BodyCase& c = GetParam();
+    server.respondWith(Reply(c.statusLine, "X-Case: 1\r\n", c.body));
+    markPanels();
+    sendTo("/body");
+
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_TRUE(window->html() == c.html);
+    EXPECT_EQ(window->mmoHtml->toPlainText(), AnsiToQString(c.html));
+    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(panel(3), QString::fromUtf8(c.status));
+    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(static_cast<int64_t>(c.body.size()))));
+}
+
+const BodyCase kBodies[] = {
+    {"ZeroBytes", "HTTP/1.1 200 OK", "", "", "200 OK"},
+    {"Ascii", "HTTP/1.1 200 OK", "<p>plain</p>", "<p>plain</p>", "200 OK"},
+    {"Utf8", "HTTP/1.1 200 OK", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK"},
+    {"Gbk", "HTTP/1.1 200 OK", "<p>\xD6\xD0\xCE\xC4</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK"},
+    {"NotFound", "HTTP/1.1 404 Not Found", "<h1>missing</h1>", "<h1>missing</h1>", "404 Not Found"},
+    {"ServerError", "HTTP/1.1 500 Internal Server Error", "oops", "oops", "500 Internal Server Error"},
+    {"ReasonInChinese", "HTTP/1.1 201 \xB4\xB4\xBD\xA8", "made", "made", "201 创建"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResponseBodies, testing::ValuesIn(kBodies),
+                         [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendWorkflow, HeaderBoxShowsTheRawHeaderBlock)
+{
+    server.respondWith("HTTP/1.1 200 OK\r\nServer: loop\r\nX-Two:  spaced \r\nContent-Length: 3\r\n\r\nabc");
+    sendTo("/headers");
+
+    EXPECT_EQ(window->mmoRespHeaders->toPlainText(),
+              QStringLiteral("Server: loop\nX-Two:  spaced \nContent-Length: 3\n"));
+    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(3)));
+}
+
+TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
+{
+    server.respondWith(Ok("<p>x</p>"));
+    window->cbbResultType->setCurrentIndex(2);
+    sendTo("/offline");
+
+    EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
+    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+    EXPECT_EQ(shownHtml(), "<p>x</p>");
+    EXPECT_FALSE(window->wb1->isVisible());
+}
+
+TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
+{
+    const std::string page = "<html><head><title>t</title></head><body><p>\xE4\xB8\xAD</p><p>b</p></body></html>";
+    server.respondWith(Ok(page));
+    window->cbbResultType->setCurrentIndex(1);
+    sendTo("/plain");
+
+    const std::string decoded = DecodeUTF8String(page);
+    EXPECT_EQ(panel(1), QStringLiteral("纯文本"));
+    EXPECT_TRUE(window->html() == decoded);
+    QString plain = AnsiToQString(HtmlToPlainText(decoded));
+    EXPECT_EQ(window->mmoHtml->toPlainText(), plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(window->mmoHtml->toPlainText().contains(QStringLiteral("中")));
+    EXPECT_FALSE(window->mmoHtml->toPlainText().contains(QStringLiteral("<p>")));
+}
+
+TEST_F(SendWorkflow, RedirectIsFollowedToTheFinalResponse)
+{
+    server.respondWith([this](const RecordedRequest& request) {
+        if (request.target == "/start") {
+            return Reply("HTTP/1.1 302 Found", "Location: " + server.url("/final") + "\r\nX-Hop: first\r\n", "moved");
+        }
+        return Reply("HTTP/1.1 200 OK", "X-Hop: final\r\n", "arrived");
+    });
+    sendTo("/start");
+
+    EXPECT_EQ(shownHtml(), "arrived");
+    EXPECT_EQ(panel(3), QStringLiteral("200 OK"));
+    EXPECT_TRUE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("X-Hop: final")));
+    EXPECT_FALSE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("first")));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+class FailedExchange : public SendWorkflow
+{
+protected:
+    // A good response first, so that the failing run shows what it leaves in place.
+    void showPrevious()
+    {
+        server.respondWith(Ok("previous"));
+        sendTo("/previous");
+        ASSERT_EQ(window->html(), "previous");
+        markPanels();
+    }
+    void expectFailureLeftovers() const
+    {
+        ASSERT_EQ(messages.errors.size(), 1);
+        EXPECT_FALSE(messages.errors.front().isEmpty());
+        EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+        EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
+        EXPECT_EQ(panel(3), QString());
+        EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+        EXPECT_EQ(shownHtml(), "");
+        EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
+        EXPECT_EQ(window->html(), "previous") << "the held response stays";
+    }
+};
+
+TEST_F(FailedExchange, UnreachableServerShowsTheErrorAndKeepsTheHeldResponse)
+{
+    showPrevious();
+    setUrl("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/");
+    send();
+    expectFailureLeftovers();
+}
+
+TEST_F(FailedExchange, SilentServerEndsAtTheIdleLimit)
+{
+    showPrevious();
+    TFrmMain::setEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, 300); });
+    server.neverAnswer();
+    sendTo("/silent");
+    expectFailureLeftovers();
+}
+
+TEST_F(FailedExchange, MalformedUrlShowsTheError)
+{
+    showPrevious();
+    setUrl("ftp://127.0.0.1/file");
+    send();
+    expectFailureLeftovers();
+}
+
+} // namespace
