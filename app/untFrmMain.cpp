@@ -218,11 +218,13 @@ void TFrmMain::createBottomPanel()
     mmoHtml = Named(new ResponseTextBox(splBLR), "mmoHtml");
     mmoHtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoHtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmoHtml->setTabChangesFocus(true);
 
     mmoRespHeaders = Named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
     mmoRespHeaders->setReadOnly(true);
     mmoRespHeaders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoRespHeaders->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmoRespHeaders->setTabChangesFocus(true);
 
     splBLR->setStretchFactor(0, 0);
     splBLR->setStretchFactor(1, 1);
@@ -322,7 +324,7 @@ void TFrmMain::connectHandlers()
     edtData->installEventFilter(this);
     lvwHeaders->viewport()->installEventFilter(this);
     lvwHeaders->installEventFilter(this);
-    pnlBot->installEventFilter(this);
+    mmoHtml->installEventFilter(this);
 }
 
 void TFrmMain::FormCreate()
@@ -416,7 +418,9 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
-    if (watched == pnlBot && event->type() == QEvent::Resize) {
+    // The lower panel's resize, seen once its boxes have their new sizes: the panel's own event
+    // comes before its layout has moved them.
+    if (watched == mmoHtml && event->type() == QEvent::Resize) {
         RunGuarded(this, [this] { pnlBotResize(); });
     }
     return QMainWindow::eventFilter(watched, event);
