@@ -185,9 +185,12 @@ bool TFrmHeader::eventFilter(QObject* watched, QEvent* event)
 void TFrmHeader::EditItem(int row)
 {
     FItem = QPersistentModelIndex(FMain.lvwHeaders->model()->index(row, 0));
-    FItemName = FMain.headerName(row);
-    edtHeaderName->setText(AnsiToQString(FItemName));
-    mmoHeaderValue->setPlainText(AnsiToQString(FMain.headerValue(row)));
+    FItemName.bytes = FMain.headerName(row);
+    edtHeaderName->setText(AnsiToQString(FItemName.bytes));
+    FItemName.shown = edtHeaderName->text();
+    FItemValue.bytes = FMain.headerValue(row);
+    mmoHeaderValue->setPlainText(AnsiToQString(FItemValue.bytes));
+    FItemValue.shown = mmoHeaderValue->toPlainText();
     setWindowTitle(QStringLiteral("头部字段编辑"));
     btnEdit->setText(QStringLiteral("修改"));
     edtHeaderName->setEnabled(false);
@@ -209,13 +212,18 @@ void TFrmHeader::ConfirmEdit()
     // window stays open then, so the typed value is not lost.
     if (!FItem.isValid()) {
         Messages().showMessage(
-            this, QStringLiteral("字段 ") + AnsiToQString(FItemName) + QStringLiteral(" 已不存在，修改未保存"));
+            this, QStringLiteral("字段 ") + AnsiToQString(FItemName.bytes) + QStringLiteral(" 已不存在，修改未保存"));
         return;
     }
     const int row = FItem.row();
-    FMain.setHeaderName(row, QStringToAnsi(edtHeaderName->text()));
-    FMain.setHeaderValue(row, QStringToAnsi(mmoHeaderValue->toPlainText()));
+    FMain.setHeaderName(row, FItemName.bytesFor(edtHeaderName->text()));
+    FMain.setHeaderValue(row, FItemValue.bytesFor(mmoHeaderValue->toPlainText()));
     close();
+}
+
+std::string TFrmHeader::HeldText::bytesFor(const QString& text) const
+{
+    return text == shown ? bytes : QStringToAnsi(text);
 }
 
 void TFrmHeader::ConfirmAdd()

@@ -48,8 +48,19 @@ private:
     void FillOptionsFor(const QString& foldedName);
 
     TFrmMain& FMain;
+    // A row's text as its bytes and as its box showed it: an unchanged box gives back the exact
+    // bytes, also those the code page cannot show and line breaks the box rewrites.
+    struct HeldText
+    {
+        std::string bytes;
+        QString shown;
+
+        std::string bytesFor(const QString& text) const;
+    };
+
     QPersistentModelIndex FItem;
-    std::string FItemName;
+    HeldText FItemName;
+    HeldText FItemValue;
     StringList FHeaderOptions;
     bool FCentred = false;
 

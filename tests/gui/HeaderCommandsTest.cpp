@@ -1,0 +1,257 @@
+#include "FakeMessages.h"
+
+#include "app/untFrmMain.h"
+#include "forms/untFrmHeader.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/AppPaths.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// Keeps the window's settings file and Headers.dat in a temporary folder.
+struct TempExecutable
+{
+    TempExecutable() { OverrideExecutablePath(dir.file("pollinator")); }
+    ~TempExecutable() { OverrideExecutablePath(std::nullopt); }
+    TempDir dir;
+};
+
+class HeaderCommands : public testing::Test
+{
+protected:
+    HeaderCommands()
+    {
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+
+    void addRows(const Rows& rows)
+    {
+        for (const auto& [name, value] : rows) {
+            main.appendHeaderRow(name, value);
+        }
+    }
+
+    Rows rows() const
+    {
+        Rows result;
+        for (int row = 0; row < main.headerCount(); ++row) {
+            result.emplace_back(main.headerName(row), main.headerValue(row));
+        }
+        return result;
+    }
+
+    QList<TFrmHeader*> editors() const { return main.findChildren<TFrmHeader*>(); }
+
+    void select(int row) { main.lvwHeaders->topLevelItem(row)->setSelected(true); }
+
+    QPoint centreOfRow(int row) const
+    {
+        return main.lvwHeaders->visualItemRect(main.lvwHeaders->topLevelItem(row)).center();
+    }
+
+    FakeMessages messages;
+    TempExecutable executable;
+    TFrmMain main;
+};
+
+TEST_F(HeaderCommands, PopUpMenuHoldsTheFiveCommands)
+{
+    QStringList captions;
+    for (const QAction* action : main.pmLvwHeaders->actions()) {
+        captions << action->text();
+        EXPECT_TRUE(action->isEnabled() && action->isVisible());
+    }
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("添加"), QStringLiteral("编辑"), QStringLiteral("删除"),
+                           QStringLiteral("清空"), QStringLiteral("从剪贴板导入")}));
+}
+
+TEST_F(HeaderCommands, AddOpensEditorsThatDoNotBlock)
+{
+    main.mniAddReqHeader->trigger();
+    main.mniAddReqHeader->trigger();
+    const QList<TFrmHeader*> open = editors();
+    ASSERT_EQ(open.size(), 2);
+    for (TFrmHeader* editor : open) {
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(editor->isModal());
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("添加头部字段"));
+        EXPECT_EQ(editor->btnEdit->text(), QStringLiteral("添加"));
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    open[1]->edtHeaderName->setText(QStringLiteral("Dnt"));
+    open[1]->mmoHeaderValue->setPlainText(QStringLiteral("1"));
+    open[1]->btnEdit->click();
+    open[0]->edtHeaderName->setText(QStringLiteral("Origin"));
+    open[0]->btnEdit->click();
+    EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}, {"Origin", ""}}));
+}
+
+TEST_F(HeaderCommands, EditOpensAnEditorForTheSelectedRowOnly)
+{
+    addRows({{"Accept", "*/*"}, {"Referer", "http://h/"}});
+    main.mniEditReqHeader->trigger();
+    EXPECT_TRUE(editors().isEmpty()) << "no row selected";
+
+    select(1);
+    main.mniEditReqHeader->trigger();
+    ASSERT_EQ(editors().size(), 1);
+    TFrmHeader* editor = editors().front();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->btnEdit->text(), QStringLiteral("修改"));
+    EXPECT_EQ(editor->edtHeaderName->text(), QStringLiteral("Referer"));
+    EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), QStringLiteral("http://h/"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(HeaderCommands, DeleteTakesTheSelectedRowWithoutAsking)
+{
+    addRows({{"Accept", "*/*"}, {"Dnt", "1"}, {"Origin", "o"}});
+    main.mniDelReqHeader->trigger();
+    EXPECT_EQ(rows().size(), 3u) << "no row selected";
+
+    select(1);
+    main.mniDelReqHeader->trigger();
+    EXPECT_EQ(rows(), (Rows{{"Accept", "*/*"}, {"Origin", "o"}}));
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(HeaderCommands, ClearTakesEveryRow)
+{
+    addRows({{"Accept", "*/*"}, {"Dnt", "1"}});
+    select(0);
+    main.mniDelReqHeaderClear->trigger();
+    EXPECT_TRUE(rows().empty());
+    main.mniDelReqHeaderClear->trigger();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(messages.questions.isEmpty());
+}
+
+TEST_F(HeaderCommands, DoubleClickOnAnEmptyAreaOpensAnAddEditor)
+{
+    addRows({{"Accept", "*/*"}});
+    const QPoint empty(centreOfRow(0).x(), main.lvwHeaders->viewport()->height() - 5);
+    ASSERT_EQ(main.lvwHeaders->itemAt(empty), nullptr);
+    QTest::mouseDClick(main.lvwHeaders->viewport(), Qt::LeftButton, {}, empty);
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().front()->btnEdit->text(), QStringLiteral("添加"));
+}
+
+TEST_F(HeaderCommands, DoubleClickOnARowOpensItsEditor)
+{
+    addRows({{"Accept", "*/*"}, {"Cookie", "a=1"}});
+    QTest::mouseClick(main.lvwHeaders->viewport(), Qt::LeftButton, {}, centreOfRow(1));
+    QTest::mouseDClick(main.lvwHeaders->viewport(), Qt::LeftButton, {}, centreOfRow(1));
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().front()->btnEdit->text(), QStringLiteral("修改"));
+    EXPECT_EQ(editors().front()->edtHeaderName->text(), QStringLiteral("Cookie"));
+}
+
+class HeaderCommandsDeleteKey : public HeaderCommands, public testing::WithParamInterface<Qt::KeyboardModifiers>
+{ };
+
+TEST_P(HeaderCommandsDeleteKey, DeletesTheSelectedRowWhateverShiftKeysAreHeld)
+{
+    addRows({{"Accept", "*/*"}, {"Dnt", "1"}});
+    main.lvwHeaders->setFocus();
+    select(0);
+    QTest::keyClick(main.lvwHeaders, Qt::Key_Delete, GetParam());
+    EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, HeaderCommandsDeleteKey,
+                         testing::Values(Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                         Qt::ShiftModifier | Qt::ControlModifier));
+
+TEST_F(HeaderCommands, OtherKeysKeepTheirEffectInTheList)
+{
+    addRows({{"Accept", "*/*"}, {"Dnt", "1"}});
+    main.lvwHeaders->setFocus();
+    main.lvwHeaders->setCurrentItem(main.lvwHeaders->topLevelItem(0));
+    QTest::keyClick(main.lvwHeaders, Qt::Key_Down);
+    EXPECT_EQ(main.lvwHeaders->currentItem(), main.lvwHeaders->topLevelItem(1));
+    QTest::keyClick(main.lvwHeaders, Qt::Key_Backspace);
+    EXPECT_EQ(rows().size(), 2u);
+}
+
+struct ImportCase
+{
+    const char* name;
+    Rows before;
+    QString clipboard;
+    Rows after;
+    QStringList messages;
+};
+
+class HeaderCommandsImport : public HeaderCommands, public testing::WithParamInterface<ImportCase>
+{ };
+
+TEST_P(HeaderCommandsImport, AddsTheClipboardsHeaderLines)
+{
+    addRows(GetParam().before);
+    QApplication::clipboard()->setText(GetParam().clipboard);
+    main.mniReqHeaderImportFromClipbrd->trigger();
+    EXPECT_EQ(rows(), GetParam().after);
+    EXPECT_EQ(messages.messages, GetParam().messages);
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, HeaderCommandsImport,
+    testing::Values(ImportCase{"two_lines",
+                               {},
+                               QStringLiteral("Host: localhost\r\nAccept: text/html\r\n"),
+                               {{"Host", "localhost"}, {"Accept", "text/html"}},
+                               {}},
+                    ImportCase{"after_the_rows_there",
+                               {{"Cookie", "a=1"}},
+                               QStringLiteral("GET / HTTP/1.1\r\nHost: localhost"),
+                               {{"Cookie", "a=1"}, {"Host", "localhost"}},
+                               {}},
+                    ImportCase{"refused_lines_say_so_one_box_each_and_the_import_goes_on",
+                               {{"cookie", "a=1"}},
+                               QStringLiteral("Accept: a\r\nCOOKIE: b=2\r\naccept: c\r\nDnt: 1"),
+                               {{"cookie", "a=1"}, {"Accept", "a"}, {"Dnt", "1"}},
+                               {QStringLiteral("字段 COOKIE 已存在"), QStringLiteral("字段 accept 已存在")}},
+                    ImportCase{"pseudo_headers",
+                               {},
+                               QStringLiteral(":authority:localhost\r\n:method:GET"),
+                               {{"authority", "localhost"}, {"method", "GET"}},
+                               {}},
+                    ImportCase{"chinese",
+                               {},
+                               QStringLiteral("自定义: 中文值\r\nX-名字: a: b"),
+                               {{Utf8ToAnsi("自定义"), Utf8ToAnsi("中文值")}, {Utf8ToAnsi("X-名字"), "a: b"}},
+                               {}},
+                    ImportCase{"empty", {{"Dnt", "1"}}, QString(), {{"Dnt", "1"}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeaderCommands, ImportOfAClipboardWithoutTextDoesNothing)
+{
+    auto* picture = new QMimeData();
+    picture->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QApplication::clipboard()->setMimeData(picture);
+    main.mniReqHeaderImportFromClipbrd->trigger();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+} // namespace
