@@ -5,13 +5,15 @@
 
 CurlHandle::CurlHandle()
     : m_handle(curl_easy_init())
+    , m_multi(curl_multi_init())
 {
-    if (!m_handle) {
-        throw PollinatorError(Utf8ToAnsi(u8"无法创建 HTTP 连接对象(内存不足)"));
-    }
     try {
+        if (!m_handle || !m_multi) {
+            throw PollinatorError(Utf8ToAnsi(u8"无法创建 HTTP 连接对象(内存不足)"));
+        }
         set(CURLOPT_ERRORBUFFER, m_errorBuffer);
     } catch (...) {
+        curl_multi_cleanup(m_multi);
         curl_easy_cleanup(m_handle);
         throw;
     }
@@ -19,6 +21,7 @@ CurlHandle::CurlHandle()
 
 CurlHandle::~CurlHandle()
 {
+    curl_multi_cleanup(m_multi);
     curl_easy_cleanup(m_handle);
     curl_slist_free_all(m_headers);
 }
@@ -43,10 +46,38 @@ void CurlHandle::setHeaders(const std::vector<std::string>& lines)
     m_headers = list;
 }
 
-CURLcode CurlHandle::perform()
+CURLcode CurlHandle::perform(int wakeMs)
 {
     m_errorBuffer[0] = '\0';
-    return curl_easy_perform(m_handle);
+    check(curl_multi_add_handle(m_multi, m_handle));
+    CURLcode result;
+    try {
+        result = run(wakeMs);
+    } catch (...) {
+        curl_multi_remove_handle(m_multi, m_handle);
+        throw;
+    }
+    check(curl_multi_remove_handle(m_multi, m_handle));
+    return result;
+}
+
+CURLcode CurlHandle::run(int wakeMs)
+{
+    int running = 1;
+    for (;;) {
+        check(curl_multi_perform(m_multi, &running));
+        if (running == 0) {
+            break;
+        }
+        check(curl_multi_poll(m_multi, nullptr, 0, wakeMs, nullptr));
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_handle) {
+            return message->data.result;
+        }
+    }
+    return CURLE_RECV_ERROR;
 }
 
 long CurlHandle::infoLong(CURLINFO info) const
@@ -59,6 +90,13 @@ curl_off_t CurlHandle::infoOffset(CURLINFO info) const
 {
     curl_off_t value = -1;
     return curl_easy_getinfo(m_handle, info, &value) == CURLE_OK ? value : -1;
+}
+
+void CurlHandle::check(CURLMcode code) const
+{
+    if (code != CURLM_OK) {
+        throw PollinatorError(Utf8ToAnsi(u8"HTTP 组件出错: ") + curl_multi_strerror(code));
+    }
 }
 
 void CurlHandle::check(CURLcode code) const

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// Owns one libcurl easy handle, the request header list handed to it and its error buffer.
-// Every option call is checked: a refused option throws PollinatorError.
+// Owns one libcurl easy handle, the request header list handed to it and its error buffer, and the multi
+// handle that drives it. Every option call is checked: a refused option throws PollinatorError.
 class CurlHandle
 {
 public:
@@ -23,8 +23,9 @@ public:
     // Replaces the request header list; the handle keeps it until the next call or its end.
     void setHeaders(const std::vector<std::string>& lines);
 
-    // Runs the transfer; the error text belongs to this run only.
-    CURLcode perform();
+    // Runs the transfer to its end. Callbacks run at least every wakeMs, even while the line is silent, so that a
+    // progress callback can end the transfer with that precision. The error text belongs to this run only.
+    CURLcode perform(int wakeMs);
     // libcurl's own detail of the last failure, empty when it gave none.
     std::string errorText() const { return m_errorBuffer; }
 
@@ -33,8 +34,11 @@ public:
 
 private:
     void check(CURLcode code) const;
+    void check(CURLMcode code) const;
+    CURLcode run(int wakeMs);
 
     CURL* m_handle;
+    CURLM* m_multi;
     curl_slist* m_headers = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };

@@ -168,7 +168,8 @@ void CurlHttpEngine::send(const std::string& body)
         m_download = std::make_unique<HttpResponseFile>(m_responseFile);
     }
 
-    const CURLcode code = m_curl.perform();
+    // A tenth of the idle limit: the watch ends a silent transfer close to its limit.
+    const CURLcode code = m_curl.perform(static_cast<int>(std::clamp(m_idleMs / 10, 10L, 1000L)));
     if (code != CURLE_OK) {
         failTransfer(code);
     }
