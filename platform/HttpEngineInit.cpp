@@ -3,26 +3,10 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/CurlHttpEngine.h"
 #include "platform/PollinatorError.h"
+#include "util/ByteText.h"
 
 #include <curl/curl.h>
 #include <mutex>
-
-namespace {
-
-bool equalsFolded(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-} // namespace
 
 void InitHttpEngines()
 {
@@ -39,7 +23,7 @@ std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
     // Class names are compared as the platform's registry compares them, without regard to case.
     static const char* const engines[] = {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"};
     for (const char* engine : engines) {
-        if (equalsFolded(progId, engine)) {
+        if (LowerAZ(progId) == LowerAZ(engine)) {
             InitHttpEngines();
             return std::make_unique<CurlHttpEngine>();
         }

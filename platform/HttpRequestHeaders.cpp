@@ -2,21 +2,9 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/PollinatorError.h"
+#include "util/ByteText.h"
 
 namespace {
-
-bool equalsFolded(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
 
 bool splitsRequest(const std::string& text)
 {
@@ -43,7 +31,7 @@ void HttpRequestHeaders::set(const std::string& name, const std::string& value)
         throw PollinatorError(Utf8ToAnsi(u8"请求头的值含有不允许的字符(回车、换行或空字符): ") + name);
     }
     // The engine sends the body's own length; a second Content-Length would make the request ambiguous.
-    if (equalsFolded(name, "Content-Length")) {
+    if (LowerAZ(name) == "content-length") {
         return;
     }
     m_rows.emplace_back(name, value);
@@ -51,8 +39,9 @@ void HttpRequestHeaders::set(const std::string& name, const std::string& value)
 
 bool HttpRequestHeaders::contains(const std::string& name) const
 {
+    const std::string wanted = LowerAZ(name);
     for (const auto& row : m_rows) {
-        if (equalsFolded(row.first, name.c_str())) {
+        if (LowerAZ(row.first) == wanted) {
             return true;
         }
     }

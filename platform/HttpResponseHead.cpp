@@ -1,5 +1,7 @@
 #include "platform/HttpResponseHead.h"
 
+#include "util/ByteText.h"
+
 #include <algorithm>
 
 namespace {
@@ -13,24 +15,6 @@ std::string_view withoutLineEnd(std::string_view line)
         line.remove_suffix(1);
     }
     return line;
-}
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithFolded(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (lowerAscii(text[i]) != lowerAscii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -66,7 +50,8 @@ std::string HttpResponseHead::header(const std::string& name) const
         const size_t lineEnd = m_headerLines.find("\r\n", lineStart);
         const std::string_view line(m_headerLines.data() + lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 2;
-        if (startsWithFolded(line, name) && line.size() > name.size() && line[name.size()] == ':') {
+        if (line.size() > name.size() && line[name.size()] == ':'
+            && LowerAZ(line.substr(0, name.size())) == LowerAZ(name)) {
             std::string_view value = line.substr(name.size() + 1);
             value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
             return std::string(value);

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/PollinatorError.h"
+#include "util/ByteText.h"
 
 #include <QString>
 #include <QUrl>
@@ -9,11 +10,6 @@
 #include <memory>
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isSchemeChar(char c, bool first)
 {
@@ -28,14 +24,12 @@ std::string schemeOf(const std::string& url)
     if (end == std::string::npos || end == 0) {
         return std::string();
     }
-    std::string scheme;
     for (size_t i = 0; i < end; ++i) {
         if (!isSchemeChar(url[i], i == 0)) {
             return std::string();
         }
-        scheme += lowerAscii(url[i]);
     }
-    return scheme;
+    return LowerAZ(url.substr(0, end));
 }
 
 // Bytes a URI cannot carry as they are; "%" stays, so that what is already encoded is kept.

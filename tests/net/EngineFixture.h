@@ -4,6 +4,7 @@
 #include "platform/PollinatorError.h"
 #include "support/LoopbackServer.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 

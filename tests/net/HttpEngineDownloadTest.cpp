@@ -3,7 +3,9 @@
 #include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 

@@ -1,5 +1,7 @@
 #include "support/LoopbackServer.h"
 
+#include "util/ByteText.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -11,24 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-char foldAsciiCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsFolded(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldAsciiCase(a[i]) != foldAsciiCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void parseRequestLine(const std::string& line, RecordedRequest& request)
 {
@@ -96,8 +80,9 @@ ScriptedReply wholeReply(std::string bytes)
 
 std::string RecordedRequest::header(const std::string& name) const
 {
+    const std::string wanted = LowerAZ(name);
     for (const auto& [headerName, value] : headers) {
-        if (equalsFolded(headerName, name)) {
+        if (LowerAZ(headerName) == wanted) {
             return value;
         }
     }
@@ -106,9 +91,10 @@ std::string RecordedRequest::header(const std::string& name) const
 
 size_t RecordedRequest::headerCount(const std::string& name) const
 {
+    const std::string wanted = LowerAZ(name);
     size_t count = 0;
     for (const auto& entry : headers) {
-        if (equalsFolded(entry.first, name)) {
+        if (LowerAZ(entry.first) == wanted) {
             ++count;
         }
     }
