@@ -16,5 +16,8 @@ void RunGuarded(QWidget* owner, const std::function<void()>& handler)
         Messages().showError(owner, QStringLiteral("内存不足"));
     } catch (const std::exception& error) {
         Messages().showError(owner, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        // Nothing may unwind through Qt's frames, whatever was thrown.
+        Messages().showError(owner, QStringLiteral("未知错误"));
     }
 }
