@@ -43,6 +43,8 @@ void TFrmMain::mniDelReqHeaderClick()
     const int row = SelectedRow(*lvwHeaders);
     if (row >= 0) {
         delete lvwHeaders->takeTopLevelItem(row);
+        // The view would select the next row: a second Delete must not take it without being aimed.
+        lvwHeaders->clearSelection();
     }
 }
 

@@ -59,9 +59,10 @@ TFrmHeader::TFrmHeader(TFrmMain& mainWindow)
     setObjectName(QStringLiteral("FrmHeader"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("头部字段编辑"));
+    // Before the controls: the labels take their size from the font.
+    FormCreate();
     CreateControls();
     ConnectHandlers();
-    FormCreate();
 }
 
 void TFrmHeader::CreateControls()

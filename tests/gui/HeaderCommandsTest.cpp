@@ -57,7 +57,7 @@ protected:
 
     QList<TFrmHeader*> editors() const { return main.findChildren<TFrmHeader*>(); }
 
-    void select(int row) { main.lvwHeaders->topLevelItem(row)->setSelected(true); }
+    void select(int row) { main.lvwHeaders->setCurrentItem(main.lvwHeaders->topLevelItem(row)); }
 
     QPoint centreOfRow(int row) const
     {
@@ -174,6 +174,8 @@ TEST_P(HeaderCommandsDeleteKey, DeletesTheSelectedRowWhateverShiftKeysAreHeld)
     select(0);
     QTest::keyClick(main.lvwHeaders, Qt::Key_Delete, GetParam());
     EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}}));
+    QTest::keyClick(main.lvwHeaders, Qt::Key_Delete, GetParam());
+    EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}})) << "the next row is not selected by the deletion";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, HeaderCommandsDeleteKey,
