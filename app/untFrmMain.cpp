@@ -97,8 +97,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QRec
 
 QAction* MenuItem(QMenu* menu, const char* name, const QString& caption)
 {
-    auto* action = Named(menu->addAction(caption), name);
-    return action;
+    return Named(menu->addAction(caption), name);
 }
 
 QMenu* SubMenu(QWidget* parent, const char* name, const QString& caption)
