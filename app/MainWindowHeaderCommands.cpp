@@ -2,6 +2,7 @@
 
 #include "forms/untFrmHeader.h"
 #include "platform/AnsiCodePage.h"
+#include "util/ByteText.h"
 #include "util/HeaderImport.h"
 
 #include <QClipboard>
@@ -55,7 +56,7 @@ void TFrmMain::mniDelReqHeaderClearClick()
 
 void TFrmMain::mniReqHeaderImportFromClipbrdClick()
 {
-    const std::string text = QStringToAnsi(QGuiApplication::clipboard()->text());
+    const std::string text = LoneLfToCrLf(QStringToAnsi(QGuiApplication::clipboard()->text()));
     for (const ImportedHeader& header : ParseHeaderImport(text)) {
         AddHeader(header.name, header.value);
     }

@@ -100,13 +100,6 @@ void SetTextColor(QPlainTextEdit* box, const QColor& color)
     box->setPalette(palette);
 }
 
-void RestoreHeaderTable(TFrmMain& window, const std::string& headersFile)
-{
-    for (const HeaderRow& row : ReadHeadersFile(headersFile)) {
-        window.appendHeaderRow(row.first, row.second);
-    }
-}
-
 HeaderRows HeaderTableRows(const TFrmMain& window)
 {
     HeaderRows rows;
@@ -149,11 +142,25 @@ void TFrmMain::LoadSettings()
         // One damaged value must not cost the user the saved header list: without the rows, the
         // next close would delete Headers.dat. Its own failure is hidden behind the first one.
         try {
-            RestoreHeaderTable(*this, FHeadersFile);
+            RestoreHeaderTable();
         } catch (...) { }
         throw;
     }
-    RestoreHeaderTable(*this, FHeadersFile);
+    RestoreHeaderTable();
+}
+
+void TFrmMain::RestoreHeaderTable()
+{
+    HeaderRows rows;
+    try {
+        rows = ReadHeadersFile(FHeadersFile);
+    } catch (...) {
+        m_headersFileUnread = true;
+        throw;
+    }
+    for (const HeaderRow& row : rows) {
+        appendHeaderRow(row.first, row.second);
+    }
 }
 
 void TFrmMain::SaveSettings()
@@ -167,6 +174,9 @@ void TFrmMain::SaveSettings()
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
     WriteSetting(ini, K::WindowWidth, Decimal(size.width()));
     WriteSetting(ini, K::WindowHeight, Decimal(size.height()));
+    if (m_headersFileUnread && headerCount() == 0) {
+        return;
+    }
     WriteHeadersFile(FHeadersFile, HeaderTableRows(*this));
 }
 

@@ -91,6 +91,7 @@ private:
     void edtUrlDblClick();
     void edtDataDblClick();
     void LoadProxySettings();
+    void RestoreHeaderTable();
     void SyncResponseCookies(HttpEngine& engine);
 
     void createTopPanel();
@@ -124,6 +125,8 @@ private:
     std::string FProxy;
     std::string FProxyUser;
     std::string FProxyPwd;
+    // Headers.dat existed but could not be read at start: an empty table must not delete it.
+    bool m_headersFileUnread = false;
 
 public:
     // Controls; each also carries its name as objectName.

@@ -10,6 +10,5 @@ class PollinatorError : public std::runtime_error
 public:
     explicit PollinatorError(const std::string& message)
         : std::runtime_error(message)
-    {
-    }
+    { }
 };

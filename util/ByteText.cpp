@@ -32,3 +32,16 @@ std::string TrimControlChars(std::string_view text)
     }
     return std::string(text.substr(first, last - first));
 }
+
+std::string LoneLfToCrLf(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            result += '\r';
+        }
+        result += text[i];
+    }
+    return result;
+}

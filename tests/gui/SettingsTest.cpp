@@ -336,6 +336,13 @@ TEST_F(SettingsTest, HeadersSurviveAStartWhoseSettingsFailed)
     EXPECT_EQ(ReadHeadersFile(headersPath()), (HeaderRows{{"Accept", "*/*"}, {"Cookie", "a=1"}}));
 }
 
+TEST_F(SettingsTest, AHeaderListThatCouldNotBeReadIsNotDeletedAtClose)
+{
+    std::filesystem::create_directory(headersPath());
+    start()->close();
+    EXPECT_TRUE(std::filesystem::is_directory(headersPath()));
+}
+
 TEST_F(SettingsTest, ClosingWithAnEmptyTableDeletesTheHeaderList)
 {
     WriteHeadersFile(headersPath(), {{"A", "1"}});

@@ -12,8 +12,7 @@ struct RoundTrip
 };
 
 class AnsiRoundTrip : public testing::TestWithParam<RoundTrip>
-{
-};
+{ };
 
 TEST_P(AnsiRoundTrip, Utf8AndAnsiConvertBothWays)
 {
@@ -23,15 +22,15 @@ TEST_P(AnsiRoundTrip, Utf8AndAnsiConvertBothWays)
     EXPECT_EQ(QStringToAnsi(AnsiToQString(c.gb18030)), c.gb18030);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, AnsiRoundTrip,
-    testing::Values(RoundTrip{"empty", "", ""}, RoundTrip{"ascii", "GET / HTTP/1.1", "GET / HTTP/1.1"},
-                    RoundTrip{"nul", std::string("a\0b", 3), std::string("a\0b", 3)},
-                    RoundTrip{"gbk", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xC4\xE3\xBA\xC3"},     // 你好
-                    RoundTrip{"euro", "\xE2\x82\xAC", "\xA2\xE3"},                        // €
-                    RoundTrip{"beyond_gbk", "\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},       // U+1F600
-                    RoundTrip{"replacement", "\xEF\xBF\xBD", "\x84\x31\xA4\x37"}),         // U+FFFD
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, AnsiRoundTrip,
+                         testing::Values(RoundTrip{"empty", "", ""},
+                                         RoundTrip{"ascii", "GET / HTTP/1.1", "GET / HTTP/1.1"},
+                                         RoundTrip{"nul", std::string("a\0b", 3), std::string("a\0b", 3)},
+                                         RoundTrip{"gbk", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xC4\xE3\xBA\xC3"}, // 你好
+                                         RoundTrip{"euro", "\xE2\x82\xAC", "\xA2\xE3"}, // €
+                                         RoundTrip{"beyond_gbk", "\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"}, // U+1F600
+                                         RoundTrip{"replacement", "\xEF\xBF\xBD", "\x84\x31\xA4\x37"}), // U+FFFD
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnsiCodePage, InvalidBytesBecomeReplacementCharacters)
 {
@@ -44,8 +43,9 @@ TEST(AnsiCodePage, InvalidBytesBecomeReplacementCharacters)
     EXPECT_EQ(AnsiToUtf8("\x81\x30"), "\xEF\xBF\xBD\x30");
     EXPECT_EQ(Utf8ToAnsi("x\xC0"), "x\x84\x31\xA4\x37");
     const std::u16string loneSurrogate = {u'a', char16_t(0xD800), u'b'};
-    EXPECT_EQ(Utf16ToAnsi(loneSurrogate), "a\x84\x31\xA4\x37"
-                                          "b");
+    EXPECT_EQ(Utf16ToAnsi(loneSurrogate),
+              "a\x84\x31\xA4\x37"
+              "b");
 }
 
 // Private-use points are left out: GB18030-2022 moved some of them to standard characters.

@@ -38,4 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ByteCase{std::string("\0\x01x\x1F\x20", 5), "x"}, ByteCase{"\x7Fx\x7F", "\x7Fx\x7F"},
                     ByteCase{" \xD6\xD0\xA1\xA1 ", "\xD6\xD0\xA1\xA1"}, ByteCase{"\xA1\xA1", "\xA1\xA1"}));
 
+class LoneLfCases : public testing::TestWithParam<ByteCase>
+{ };
+
+TEST_P(LoneLfCases, EndsEveryLineWithCrLf)
+{
+    EXPECT_EQ(LoneLfToCrLf(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoneLfCases,
+                         testing::Values(ByteCase{"", ""}, ByteCase{"\n", "\r\n"}, ByteCase{"a\nb\n", "a\r\nb\r\n"},
+                                         ByteCase{"a\r\nb", "a\r\nb"}, ByteCase{"a\rb", "a\rb"},
+                                         ByteCase{"\r\n\n\r", "\r\n\r\n\r"}));
+
 } // namespace
