@@ -1,5 +1,6 @@
 #include "util/CookieTextUnit.h"
 
+#include "util/ByteText.h"
 #include "util/LocaleCompare.h"
 #include "util/UTF8Unit.h"
 
@@ -11,20 +12,9 @@ namespace {
 constexpr std::string_view kSetCookiePrefix = "set-cookie: ";
 constexpr std::array<std::string_view, 5> kAttributeNames = {"expires", "path", "domain", "secure", "max-age"};
 
-std::string lowerAsciiLetters(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
-}
-
 bool isAttributeName(std::string_view name)
 {
-    const std::string lowered = lowerAsciiLetters(name);
+    const std::string lowered = LowerAZ(name);
     for (const std::string_view attribute : kAttributeNames) {
         if (lowered == attribute) {
             return true;
@@ -63,7 +53,7 @@ std::string withSemicolon(std::string_view piece)
 std::string_view cookieTextOf(std::string_view line)
 {
     const std::string_view head = line.substr(0, kSetCookiePrefix.size());
-    if (lowerAsciiLetters(head) != kSetCookiePrefix) {
+    if (LowerAZ(head) != kSetCookiePrefix) {
         return {};
     }
     return line.substr(kSetCookiePrefix.size());

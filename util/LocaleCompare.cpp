@@ -1,6 +1,7 @@
 #include "util/LocaleCompare.h"
 
 #include "platform/AnsiCodePage.h"
+#include "util/ByteText.h"
 
 #include <memory>
 #include <unicode/coll.h>
@@ -64,23 +65,12 @@ bool decodesLosslessly(std::string_view ansi, std::u16string_view utf16)
     return Utf16ToAnsi(utf16) == ansi;
 }
 
-std::string lowerAsciiLetters(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
-}
-
 int compareUndecodable(std::string_view a, bool aLossless, std::string_view b, bool bLossless)
 {
     if (aLossless || bLossless) {
         return aLossless == bLossless ? 0 : (aLossless ? -1 : 1);
     }
-    return sign(lowerAsciiLetters(a).compare(lowerAsciiLetters(b)));
+    return sign(LowerAZ(a).compare(LowerAZ(b)));
 }
 
 } // namespace

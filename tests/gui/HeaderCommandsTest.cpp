@@ -1,4 +1,5 @@
 #include "FakeMessages.h"
+#include "HeaderTableRows.h"
 
 #include "app/untFrmMain.h"
 #include "forms/untFrmHeader.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-using Rows = std::vector<std::pair<std::string, std::string>>;
-
 // Keeps the window's settings file and Headers.dat in a temporary folder.
 struct TempExecutable
 {
@@ -39,21 +38,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
 
-    void addRows(const Rows& rows)
-    {
-        for (const auto& [name, value] : rows) {
-            main.appendHeaderRow(name, value);
-        }
-    }
+    void addRows(const Rows& rows) { AppendRows(main, rows); }
 
-    Rows rows() const
-    {
-        Rows result;
-        for (int row = 0; row < main.headerCount(); ++row) {
-            result.emplace_back(main.headerName(row), main.headerValue(row));
-        }
-        return result;
-    }
+    Rows rows() const { return RowsOf(main); }
 
     QList<TFrmHeader*> editors() const { return main.findChildren<TFrmHeader*>(); }
 

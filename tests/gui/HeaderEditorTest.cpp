@@ -1,4 +1,5 @@
 #include "FakeMessages.h"
+#include "HeaderTableRows.h"
 
 #include "app/untFrmMain.h"
 #include "forms/untFrmHeader.h"
@@ -20,8 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using Rows = std::vector<std::pair<std::string, std::string>>;
 
 // Keeps the window's settings file and Headers.dat in a temporary folder.
 struct TempExecutable
@@ -54,21 +53,9 @@ QStringList Items(const QComboBox& box)
 class HeaderEditor : public testing::Test
 {
 protected:
-    void addRows(const Rows& rows)
-    {
-        for (const auto& [name, value] : rows) {
-            main.appendHeaderRow(name, value);
-        }
-    }
+    void addRows(const Rows& rows) { AppendRows(main, rows); }
 
-    Rows rows() const
-    {
-        Rows result;
-        for (int row = 0; row < main.headerCount(); ++row) {
-            result.emplace_back(main.headerName(row), main.headerValue(row));
-        }
-        return result;
-    }
+    Rows rows() const { return RowsOf(main); }
 
     // As the add command prepares it.
     TFrmHeader* openAdd()
