@@ -240,7 +240,7 @@ private:
             char ratio[32] = "-";
             std::snprintf(speed, sizeof speed, "%.0f", rate.bytesPerSecond / 1e6);
             if (yardstick != nullptr && yardstick->bytesPerSecond > 0) {
-                std::snprintf(ratio, sizeof ratio, "%.3f", rate.bytesPerSecond / yardstick->bytesPerSecond);
+                std::snprintf(ratio, sizeof ratio, "%.3g", rate.bytesPerSecond / yardstick->bytesPerSecond);
             }
             out << line((rate.operation + "/" + rate.input).c_str(), speed, ratio);
         }
