@@ -32,20 +32,72 @@ INSTANTIATE_TEST_SUITE_P(Texts, AnsiRoundTrip,
                                          RoundTrip{"replacement", "\xEF\xBF\xBD", "\x84\x31\xA4\x37"}), // U+FFFD
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AnsiCodePage, InvalidBytesBecomeReplacementCharacters)
+const std::string kUtf8Replacement = "\xEF\xBF\xBD";
+const std::string kAnsiReplacement = "\x84\x31\xA4\x37";
+
+struct Unconvertible
 {
-    // A lone lead byte, a lead byte with a bad trail, and a truncated four-byte form.
-    EXPECT_EQ(AnsiToUtf8("a\xFF"
-                         "b"),
-              "a\xEF\xBF\xBD"
-              "b");
-    EXPECT_EQ(AnsiToUtf8("\x81"), "\xEF\xBF\xBD");
-    EXPECT_EQ(AnsiToUtf8("\x81\x30"), "\xEF\xBF\xBD\x30");
-    EXPECT_EQ(Utf8ToAnsi("x\xC0"), "x\x84\x31\xA4\x37");
-    const std::u16string loneSurrogate = {u'a', char16_t(0xD800), u'b'};
-    EXPECT_EQ(Utf16ToAnsi(loneSurrogate),
-              "a\x84\x31\xA4\x37"
-              "b");
+    const char* name;
+    std::string (*convert)(std::string_view);
+    std::string input;
+    std::string expected;
+};
+
+class UnconvertibleInput : public testing::TestWithParam<Unconvertible>
+{ };
+
+// Each unit that cannot be converted gives one replacement character; nothing around it is lost,
+// and no byte of it turns up as a character of its own.
+TEST_P(UnconvertibleInput, BecomesOneReplacementCharacter)
+{
+    EXPECT_EQ(GetParam().convert(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnconvertibleInput,
+    testing::Values(
+        Unconvertible{"ansi_lone_lead_byte", AnsiToUtf8,
+                      "a\xFF"
+                      "b",
+                      "a" + kUtf8Replacement + "b"},
+        Unconvertible{"ansi_lead_at_end", AnsiToUtf8, "\x81", kUtf8Replacement},
+        Unconvertible{"ansi_four_byte_form_cut_short", AnsiToUtf8, "\x81\x30", kUtf8Replacement},
+        Unconvertible{"ansi_four_byte_form_lacking_last", AnsiToUtf8, "x\x81\x30\x81", "x" + kUtf8Replacement},
+        Unconvertible{"ansi_four_byte_form_of_no_character", AnsiToUtf8,
+                      "\x84\x31\xA5\x30"
+                      "ABC",
+                      kUtf8Replacement + "ABC"},
+        Unconvertible{"ansi_four_byte_form_past_unicode", AnsiToUtf8,
+                      "\xE3\x32\x9A\x36"
+                      "xy",
+                      kUtf8Replacement + "xy"},
+        Unconvertible{"ansi_ascii_trail_survives", AnsiToUtf8, "\x81 ", kUtf8Replacement + " "},
+        Unconvertible{"ansi_broken_four_byte_form_keeps_ascii", AnsiToUtf8, "\x81\x30 ", kUtf8Replacement + "0 "},
+        Unconvertible{"ansi_broken_four_byte_form_inside", AnsiToUtf8, "\x81\x30\x81 x",
+                      kUtf8Replacement + "0" + kUtf8Replacement + " x"},
+        Unconvertible{"utf8_lead_at_end", Utf8ToAnsi, "x\xC0", "x" + kAnsiReplacement},
+        Unconvertible{"utf8_sequence_cut_short", Utf8ToAnsi,
+                      "\xE4\xBD"
+                      "a",
+                      kAnsiReplacement + "a"},
+        Unconvertible{"utf8_four_byte_sequence_at_end", Utf8ToAnsi, "x\xF0\x9F\x98", "x" + kAnsiReplacement},
+        Unconvertible{"utf8_stray_continuations", Utf8ToAnsi, "\x80\xBF", kAnsiReplacement + kAnsiReplacement},
+        // U+E78D: GB18030-2022 gave its code to a standard character.
+        Unconvertible{"utf8_character_without_code", Utf8ToAnsi,
+                      "\xEE\x9E\x8D"
+                      "a",
+                      kAnsiReplacement + "a"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnsiCodePage, LoneSurrogatesBecomeReplacementCharacters)
+{
+    const std::u16string loneHigh = {u'a', char16_t(0xD800), u'b'};
+    EXPECT_EQ(Utf16ToAnsi(loneHigh), "a" + kAnsiReplacement + "b");
+    const std::u16string loneLow = {char16_t(0xDC00), u'b'};
+    EXPECT_EQ(Utf16ToAnsi(loneLow), kAnsiReplacement + "b");
+    const std::u16string highAtEnd = {u'a', char16_t(0xDBFF)};
+    EXPECT_EQ(Utf16ToAnsi(highAtEnd), "a" + kAnsiReplacement);
+    EXPECT_EQ(Utf16ToAnsi(std::u16string{char16_t(0xE78D)}), kAnsiReplacement);
 }
 
 // Private-use points are left out: GB18030-2022 moved some of them to standard characters.
