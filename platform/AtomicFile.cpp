@@ -152,8 +152,16 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
     }
 }
 
+bool IsWriteProtected(const std::filesystem::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view content)
 {
+    if (IsWriteProtected(path)) {
+        ThrowFileError("无法写入文件 ", path, errno);
+    }
     std::filesystem::path temp;
     FileDescriptor fd(CreateTemporaryBeside(path, temp));
     if (fd.get() < 0) {

@@ -77,8 +77,11 @@ HeaderRows ReadHeadersFile(const std::filesystem::path& path)
 void WriteHeadersFile(const std::filesystem::path& path, const HeaderRows& rows)
 {
     if (rows.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        // A read-only list stays, as a failed delete leaves it.
+        if (!IsWriteProtected(path)) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
         return;
     }
     ReplaceFileContents(path, FormatHeadersFile(rows));

@@ -24,5 +24,6 @@ std::string FormatHeadersFile(const HeaderRows& rows);
 HeaderRows ReadHeadersFile(const std::filesystem::path& path);
 
 // Replaces the file whole with the rows, crash-safe; with no rows the file is deleted, and a
-// failure to delete is ignored. A file that cannot be written throws PollinatorError.
+// failure to delete is ignored (a read-only file is not deleted). A file that cannot be written,
+// a read-only one included, throws PollinatorError.
 void WriteHeadersFile(const std::filesystem::path& path, const HeaderRows& rows);

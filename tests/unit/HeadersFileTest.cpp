@@ -5,7 +5,12 @@
 #include "platform/PollinatorError.h"
 #include "support/TempDir.h"
 
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +147,43 @@ TEST(HeadersFile, AFileThatCannotBeReadOrWrittenRaisesAnErrorNamingIt)
     } catch (const PollinatorError& error) {
         EXPECT_NE(AnsiToUtf8(error.what()).find(unwritable.string()), std::string::npos) << AnsiToUtf8(error.what());
     }
+}
+
+// Runs `attempt` in a child process without privileges (root passes every permission check) and
+// gives its exit code; 99 when the privileges could not be dropped.
+int ExitCodeUnprivileged(const std::function<int()>& attempt)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(99);
+        }
+        _exit(attempt());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The folder lets anyone replace or delete the file; only the file's own mode protects it.
+TEST(HeadersFile, AReadOnlyFileIsNeitherReplacedNorDeleted)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.file("Headers.dat");
+    ReplaceFileContents(path, "A=1\r\n");
+    chmod(dir.path().c_str(), 0777);
+    chmod(path.c_str(), 0444);
+    const int code = ExitCodeUnprivileged([&path] {
+        try {
+            WriteHeadersFile(path, {{"B", "2"}});
+            return 1;
+        } catch (const PollinatorError&) { }
+        WriteHeadersFile(path, {});
+        return std::filesystem::exists(path) ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << "1: replaced, 2: deleted";
+    EXPECT_EQ(ReadWholeFile(path).value_or("<missing>"), "A=1\r\n");
 }
 
 TEST(HeadersFile, RewritingReplacesTheWholeFile)

@@ -6,7 +6,10 @@
 #include "support/TempDir.h"
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -185,6 +188,42 @@ TEST_F(IniFileTest, NamesThatWouldBreakTheFileAreRefused)
     EXPECT_THROW(m_ini.WriteString("History", "UR\nL", "x"), PollinatorError);
     EXPECT_THROW(m_ini.WriteString("History", "", "x"), PollinatorError);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
+}
+
+// Runs `attempt` in a child process without privileges (root passes every permission check) and
+// gives its exit code; 99 when the privileges could not be dropped.
+int ExitCodeUnprivileged(const std::function<int()>& attempt)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(99);
+        }
+        _exit(attempt());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The folder lets anyone replace the file by renaming over it; only the file's own mode protects it.
+TEST_F(IniFileTest, AReadOnlyFileIsNotOverwritten)
+{
+    const std::string before = "[History]\r\nURL=kept\r\n";
+    writeFile(before);
+    chmod(m_dir.path().c_str(), 0777);
+    chmod(iniPath().c_str(), 0444);
+    const int code = ExitCodeUnprivileged([this] {
+        try {
+            IniFile(iniPath()).WriteString("History", "URL", "new");
+            return 1;
+        } catch (const PollinatorError& error) {
+            return AnsiToUtf8(error.what()).find(iniPath().string()) != std::string::npos ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0) << "1: written, 2: the message does not name the file";
+    EXPECT_EQ(FileText(iniPath()), before);
 }
 
 std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path& folder)
