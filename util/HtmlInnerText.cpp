@@ -4,6 +4,7 @@
 #include "util/CookieTextUnit.h"
 
 #include "platform/AnsiCodePage.h"
+#include "util/ByteText.h"
 
 #include <gumbo.h>
 
@@ -240,6 +241,18 @@ public:
         }
     }
 
+    // An image, a frame or a form control: it takes room on its line, so a blank on either side of it
+    // stays. It adds no text, so line breaks required around it still merge.
+    void appendAtomicInline()
+    {
+        constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC"; // U+FFFC stands for such a box
+        if (m_pendingSpace) {
+            beginContent(kObjectReplacement);
+        }
+        m_atLineStart = false;
+        m_lastChar = firstCodePoint(kObjectReplacement);
+    }
+
     // Text under white-space: pre: every blank and line break stays.
     void appendPreserved(std::string_view text)
     {
@@ -291,7 +304,7 @@ private:
     char32_t m_lastChar = 0;
 };
 
-enum class Display { None, Inline, Block, Paragraph, TableRow, TableCell, LineBreak };
+enum class Display { None, Inline, Replaced, Block, Paragraph, TableRow, TableCell, LineBreak };
 
 // Which children of an element produce boxes.
 enum class ChildBoxes { All, OptionsAndGroups, Options, FirstSummary };
@@ -330,6 +343,12 @@ bool hasUnknownTagName(const GumboNode& element, std::string_view name)
     const char after = source.length > name.size() + 1 ? source.data[name.size() + 1] : '>';
     return !(after >= 'a' && after <= 'z') && !(after >= 'A' && after <= 'Z') && !(after >= '0' && after <= '9')
         && after != '-' && after != '_';
+}
+
+bool isHiddenInput(const GumboNode& input)
+{
+    const GumboAttribute* type = gumbo_get_attribute(&input.v.element.attributes, "type");
+    return type && LowerAZ(type->value) == "hidden";
 }
 
 Rendering unknownElementRendering(const GumboNode& element)
@@ -371,17 +390,21 @@ Rendering renderingOf(const GumboNode& element)
     case GUMBO_TAG_AREA:
     case GUMBO_TAG_RP:
     case GUMBO_TAG_BGSOUND:
-    // Replaced elements: what is inside them in the source is not laid out as text.
-    case GUMBO_TAG_IFRAME:
     case GUMBO_TAG_FRAME:
+        return {Display::None};
+    // Replaced elements and form controls: what is inside them in the source is not laid out as text.
+    case GUMBO_TAG_IFRAME:
     case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_AUDIO:
     case GUMBO_TAG_IMG:
     case GUMBO_TAG_IMAGE:
     case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_INPUT:
     case GUMBO_TAG_KEYGEN:
-        return {Display::None};
+    case GUMBO_TAG_TEXTAREA:
+        return {Display::Replaced};
+    case GUMBO_TAG_AUDIO:
+        return {hasAttribute(element, "controls") ? Display::Replaced : Display::None};
+    case GUMBO_TAG_INPUT:
+        return {isHiddenInput(element) ? Display::None : Display::Replaced};
     case GUMBO_TAG_BR:
         return {Display::LineBreak};
     case GUMBO_TAG_P:
@@ -396,8 +419,6 @@ Rendering renderingOf(const GumboNode& element)
     case GUMBO_TAG_XMP:
     case GUMBO_TAG_PLAINTEXT:
         return {Display::Block, ChildBoxes::All, true};
-    case GUMBO_TAG_TEXTAREA:
-        return {Display::Inline, ChildBoxes::All, true};
     case GUMBO_TAG_SELECT:
         return {Display::Inline, ChildBoxes::OptionsAndGroups};
     case GUMBO_TAG_OPTGROUP:
@@ -593,6 +614,9 @@ private:
         const Rendering rendering = renderingOf(element);
         switch (rendering.display) {
         case Display::None:
+            return;
+        case Display::Replaced:
+            m_text.appendAtomicInline();
             return;
         case Display::LineBreak:
             m_text.appendForced('\n');
