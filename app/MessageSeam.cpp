@@ -14,7 +14,9 @@ public:
     }
     void showMessage(QWidget* owner, const QString& text) override
     {
-        QMessageBox::information(owner, QApplication::applicationName(), text, QMessageBox::Ok);
+        // A plain box: the text alone, no icon.
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+        box.exec();
     }
     bool askYesNo(QWidget* owner, const QString& caption, const QString& text) override
     {

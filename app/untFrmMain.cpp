@@ -20,12 +20,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -75,6 +77,15 @@ QLabel* AutoSizedLabel(QWidget* parent, const char* name, const QString& text, Q
     label->adjustSize();
     label->move(place);
     return label;
+}
+
+// Qt cuts an edit box at 32767 characters by default; a long post body or URL must arrive whole.
+QLineEdit* EditBox(QWidget* parent, const char* name, const QString& hint)
+{
+    auto* box = Named(new QLineEdit(parent), name);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setToolTip(hint);
+    return box;
 }
 
 QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items, QRect place)
@@ -146,15 +157,13 @@ void TFrmMain::createTopPanel()
     lblUrl = AutoSizedLabel(pnlTop, "lblUrl", QStringLiteral("网址"), QPoint(2, 12));
     anchors->addWidget(lblUrl, lblUrl->geometry(), A::Left | A::Top);
 
-    edtUrl = Named(new QLineEdit(pnlTop), "edtUrl");
-    edtUrl->setToolTip(QStringLiteral("双击粘贴,按回车发送请求"));
+    edtUrl = EditBox(pnlTop, "edtUrl", QStringLiteral("双击粘贴,按回车发送请求"));
     anchors->addWidget(edtUrl, QRect(32, 8, 586, 27), A::Left | A::Top | A::Right);
 
     Label1 = AutoSizedLabel(pnlTop, "Label1", QStringLiteral("数据"), QPoint(2, 43));
     anchors->addWidget(Label1, Label1->geometry(), A::Left | A::Top);
 
-    edtData = Named(new QLineEdit(pnlTop), "edtData");
-    edtData->setToolTip(QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
+    edtData = EditBox(pnlTop, "edtData", QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
     anchors->addWidget(edtData, QRect(32, 40, 586, 27), A::Left | A::Top | A::Right);
 
     lblHeaders = AutoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
@@ -403,7 +412,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         RunGuarded(this, [this, key] { lvwHeadersKeyDown(key); });
         return false;
     }
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    // Only a left double-click pastes or edits: a right double-click must not empty a box.
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == edtUrl) {
             RunGuarded(this, [this] { edtUrlDblClick(); });
             return true;

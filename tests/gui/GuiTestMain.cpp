@@ -6,6 +6,8 @@
 int main(int argc, char** argv)
 {
     InitHttpEngines();
+    // As in the program: the browser control shares its GL context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pollinator"));
     testing::InitGoogleTest(&argc, argv);

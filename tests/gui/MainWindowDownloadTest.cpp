@@ -2,7 +2,12 @@
 #include "support/LoopbackServer.h"
 #include "util/UTF8Unit.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +96,65 @@ TEST_F(Download, ReplacesAnExistingFileAndAnEmptyBodyGivesAnEmptyFile)
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(ReadFile(target), "");
     EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(0)));
+}
+
+TEST_F(Download, SaveDialogOffersTheFiveFileTypesAndGivesABareNameTheTxtExtension)
+{
+    serve("saved");
+    setUrl(server.url("/file"));
+    struct Seen
+    {
+        QStringList types;
+        int selectedType = -1;
+        QString defaultSuffix;
+        bool confirmsOverwrite = false;
+        bool resizable = false;
+        QString startName;
+    };
+    std::vector<Seen> seen;
+    const std::filesystem::path bare = m_dir.file("report");
+    const auto answer = [&](QWidget& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(files, nullptr);
+        const auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        const auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(name, nullptr);
+        Seen now;
+        for (int i = 0; i < types->count(); ++i) {
+            now.types << types->itemText(i);
+        }
+        now.selectedType = types->currentIndex();
+        now.defaultSuffix = files->defaultSuffix();
+        now.confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
+        now.resizable = files->isSizeGripEnabled();
+        now.startName = name->text();
+        seen.push_back(now);
+        // The first use saves; the second only looks and cancels.
+        if (seen.size() == 1) {
+            files->selectFile(PathText(bare));
+            files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+        }
+        if (files->isVisible()) {
+            files->reject();
+        }
+    };
+    withRealDialogs([this] { window->btnSaveToFile->click(); }, answer);
+    withRealDialogs([this] { window->btnSaveToFile->click(); }, answer);
+
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadFile(m_dir.file("report.txt")), "saved");
+    ASSERT_EQ(seen.size(), 2u);
+    const QStringList expectedTypes = {QStringLiteral("文本文件(*.txt)"), QStringLiteral("网页文件(*.html;*.html)"),
+                                       QStringLiteral("Json文本(*.Json)"), QStringLiteral("压缩文件(*.zip;*.rar)"),
+                                       QStringLiteral("其它文件(*.*)")};
+    EXPECT_EQ(seen[0].types, expectedTypes);
+    EXPECT_EQ(seen[0].selectedType, 0);
+    EXPECT_EQ(seen[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(seen[0].confirmsOverwrite);
+    EXPECT_TRUE(seen[0].resizable);
+    EXPECT_EQ(seen[0].startName, QString());
+    EXPECT_EQ(seen[1].startName, QString()) << "the next use starts with an empty name";
 }
 
 TEST_F(Download, CancelledDialogSendsNothing)

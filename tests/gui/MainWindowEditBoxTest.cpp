@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -106,5 +107,29 @@ TEST_P(EditBoxDoubleClick, EmptiesTheBoxThenPastesTheClipboardText)
 
 INSTANTIATE_TEST_SUITE_P(Boxes, EditBoxDoubleClick, testing::ValuesIn(kPastes),
                          [](const testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, RightDoubleClickLeavesTheEditBoxesAlone)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard"));
+    for (QLineEdit* box : {window->edtUrl, window->edtData}) {
+        box->setText(QStringLiteral("typed"));
+        // The double-click alone: a right press would open the box's context menu.
+        const QPointF place(box->rect().center());
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, place, box->mapToGlobal(place), Qt::RightButton,
+                                Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &doubleClick);
+        EXPECT_EQ(box->text(), QStringLiteral("typed")) << box->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, EditBoxesTakeTextsLongerThanQtsDefaultLimit)
+{
+    const QString longText(100000, QLatin1Char('d'));
+    QGuiApplication::clipboard()->setText(longText);
+    for (QLineEdit* box : {window->edtUrl, window->edtData}) {
+        QTest::mouseDClick(box, Qt::LeftButton);
+        EXPECT_EQ(box->text().size(), longText.size()) << box->objectName().toStdString();
+    }
+}
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -62,6 +64,25 @@ protected:
         window.reset();
         TFrmMain::setEngineSetUp(nullptr);
         OverrideExecutablePath(std::nullopt);
+    }
+
+    // Runs `action` with the real modal dialogs instead of the fakes; each modal dialog that opens meanwhile is
+    // handed to `answer`, which must close it.
+    void withRealDialogs(const std::function<void()>& action, const std::function<void(QWidget&)>& answer)
+    {
+        SetMessages(nullptr);
+        SetSaveDialogs(nullptr);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                answer(*dialog);
+            }
+        });
+        watch.start(5);
+        action();
+        watch.stop();
+        SetMessages(&messages);
+        SetSaveDialogs(&saveDialogs);
     }
 
     QString panel(int index) const { return window->StatusBar1->panelText(index); }

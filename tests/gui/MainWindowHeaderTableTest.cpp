@@ -1,5 +1,6 @@
 #include "gui/MainWindowFixture.h"
 
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <vector>
 
@@ -67,6 +68,30 @@ TEST_F(HeaderTable, AddHeaderRefusesANameThatIsPresentInAnyCase)
     window->AddHeader("COOKIE", "b=2");
     EXPECT_EQ(rows(), (Rows{{"Cookie", "a=1"}}));
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 COOKIE 已存在")});
+}
+
+TEST_F(HeaderTable, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
+{
+    fill({{"Cookie", "a=1"}});
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QMessageBox::StandardButtons buttons;
+    withRealDialogs([this] { window->AddHeader("cookie", "b=2"); },
+                    [&](QWidget& dialog) {
+                        auto* box = qobject_cast<QMessageBox*>(&dialog);
+                        ASSERT_NE(box, nullptr);
+                        caption = box->windowTitle();
+                        text = box->text();
+                        icon = box->icon();
+                        buttons = box->standardButtons();
+                        box->button(QMessageBox::Ok)->click();
+                    });
+    EXPECT_EQ(caption, QStringLiteral("Pollinator"));
+    EXPECT_EQ(text, QStringLiteral("字段 cookie 已存在"));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+    EXPECT_EQ(rows(), (Rows{{"Cookie", "a=1"}}));
 }
 
 TEST_F(HeaderTable, AddHeaderAppendsAtTheEndExactlyAsGiven)

@@ -5,6 +5,7 @@
 #include "util/UTF8Unit.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -104,6 +105,19 @@ TEST_F(SendWorkflow, PostWithEmptyDataSendsLengthZero)
     const RecordedRequest request = onlyRequest();
     EXPECT_EQ(request.header("Content-Length"), "0");
     EXPECT_EQ(request.body, "");
+}
+
+TEST_F(SendWorkflow, LongPostDataGoesOutWhole)
+{
+    server.respondWith(Ok("done"));
+    const std::string body(100000, 'p');
+    window->edtData->setText(QString::fromStdString(body));
+    selectMethod("POST");
+    sendTo("/long");
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(request.body.size(), body.size());
 }
 
 TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
@@ -222,6 +236,53 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
     ASSERT_TRUE(server.waitForRequests(2, 5000));
     for (const RecordedRequest& request : server.requests()) {
         EXPECT_EQ(request.header("Accept-Encoding"), "identity");
+    }
+}
+
+TEST_F(SendWorkflow, AcceptEncodingQuestionIsAPlainYesNoBoxWithYesAsDefault)
+{
+    server.respondWith(Ok("x"));
+    window->appendHeaderRow("Accept-Encoding", "gzip");
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    const QWidget* owner = nullptr;
+    setUrl(server.url("/ae"));
+    withRealDialogs([this] { send(); },
+                    [&](QWidget& dialog) {
+                        auto* box = qobject_cast<QMessageBox*>(&dialog);
+                        ASSERT_NE(box, nullptr);
+                        caption = box->windowTitle();
+                        text = box->text();
+                        icon = box->icon();
+                        buttons = box->standardButtons();
+                        defaultButton = box->standardButton(box->defaultButton());
+                        owner = box->parentWidget();
+                        box->button(QMessageBox::No)->click();
+                    });
+
+    EXPECT_EQ(caption, QStringLiteral("提示"));
+    EXPECT_EQ(text, QStringLiteral("设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(owner, window.get());
+    EXPECT_EQ(window->FindHeader("Accept-Encoding"), 0) << "answered No";
+    EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "gzip");
+}
+
+TEST_F(SendWorkflow, BrowserIsHiddenAndSentBackAtEveryStart)
+{
+    for (const std::string& url : {std::string(), server.url("/b")}) {
+        server.respondWith(Ok("b"));
+        window->wb1->setVisible(true);
+        window->wb1->raise();
+        setUrl(url);
+        send();
+        EXPECT_FALSE(window->wb1->isVisible()) << '"' << url << '"';
+        EXPECT_EQ(window->pnlBot->children().indexOf(window->wb1), 0) << '"' << url << '"';
     }
 }
 
