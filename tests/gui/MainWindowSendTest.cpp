@@ -1,10 +1,12 @@
 #include "gui/MainWindowFixture.h"
+#include "platform/PollinatorError.h"
 #include "platform/WebBrowser.h"
 #include "support/LoopbackServer.h"
 #include "util/CookieTextUnit.h"
 #include "util/UTF8Unit.h"
 
 #include <QComboBox>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -306,6 +308,23 @@ TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
     EXPECT_EQ(server.connectionCount(), 0u);
 }
 
+TEST_F(SendWorkflow, EngineThatCannotBeCreatedEndsTheSendSilently)
+{
+    server.respondWith(Ok("previous"));
+    sendTo("/previous");
+    markPanels();
+    TFrmMain::setEngineSetUp([](HttpEngine&) { throw PollinatorError("class not registered"); });
+    send();
+
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(3), QString());
+    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(window->html(), "previous");
+}
+
 TEST_F(SendWorkflow, NoEngineSelectedEndsWithAnError)
 {
     window->cbbComponent->setCurrentIndex(-1);
@@ -395,6 +414,32 @@ TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
     EXPECT_EQ(window->mmoHtml->toPlainText(), plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(window->mmoHtml->toPlainText().contains(QStringLiteral("中")));
     EXPECT_FALSE(window->mmoHtml->toPlainText().contains(QStringLiteral("<p>")));
+}
+
+QStringList g_debugOutput;
+
+void RecordDebugOutput(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtDebugMsg && QLatin1String(context.category) == QLatin1String("pollinator.debugoutput")) {
+        g_debugOutput << text;
+    }
+}
+
+TEST_F(SendWorkflow, DebugOutputGetsTheWholeDecodedTextOfEachShownResponseOnly)
+{
+    g_debugOutput.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordDebugOutput);
+    QLoggingCategory::setFilterRules(QStringLiteral("pollinator.debugoutput.debug=true"));
+    server.respondWith(Ok("<p>\xE4\xB8\xAD</p>"));
+    window->cbbResultType->setCurrentIndex(1);
+    sendTo("/shown");
+    saveDialogs.answers.push_back(QString::fromStdString(m_dir.file("saved.html").string()));
+    window->btnSaveToFile->click();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(g_debugOutput, QStringList{QStringLiteral("<p>中</p>")}) << "the HTML, not the plain text; no download";
 }
 
 TEST_F(SendWorkflow, RedirectIsFollowedToTheFinalResponse)
