@@ -3,6 +3,7 @@
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/IniFile.h"
+#include "platform/PollinatorError.h"
 #include "util/ByteText.h"
 #include "util/HeadersFile.h"
 #include "util/IntegerText.h"
@@ -111,9 +112,18 @@ HeaderRows HeaderTableRows(const TFrmMain& window)
 
 } // namespace
 
+IniFile& TFrmMain::settingsFile() const
+{
+    // Start-up could not find the program's own path; every use of the settings says so instead of crashing.
+    if (!FIniFile) {
+        throw PollinatorError(Utf8ToAnsi("设置文件不可用: 找不到程序所在的文件夹"));
+    }
+    return *FIniFile;
+}
+
 void TFrmMain::LoadSettings()
 {
-    const IniFile& ini = *FIniFile;
+    const IniFile& ini = settingsFile();
     const auto text = [&ini](const SettingKey& key) { return ReadSetting(ini, key); };
     const auto number = [&ini](const SettingKey& key) { return StrToInt(ReadSetting(ini, key)); };
     try {
@@ -165,7 +175,7 @@ void TFrmMain::RestoreHeaderTable()
 
 void TFrmMain::SaveSettings()
 {
-    IniFile& ini = *FIniFile;
+    IniFile& ini = settingsFile();
     WriteSetting(ini, K::URL, QStringToAnsi(edtUrl->text()));
     WriteSetting(ini, K::PSData, QStringToAnsi(edtData->text()));
     WriteSetting(ini, K::Method, Decimal(cbbMethod->currentIndex()));
@@ -187,7 +197,7 @@ void TFrmMain::mniFontUIClick()
         return;
     }
     setFont(*chosen);
-    IniFile& ini = *FIniFile;
+    IniFile& ini = settingsFile();
     WriteSetting(ini, K::FontName, QStringToAnsi(chosen->family()));
     WriteSetting(ini, K::Fontsize, Decimal(PointSizeOf(*chosen)));
     WriteSetting(ini, K::FontChartset, Decimal(CharsetOf(this)));
@@ -205,7 +215,7 @@ void TFrmMain::mniFontHTMLClick()
     }
     mmoHtml->setFont(OwnFont(*chosenFont));
     SetTextColor(mmoHtml, *chosenColor);
-    IniFile& ini = *FIniFile;
+    IniFile& ini = settingsFile();
     WriteSetting(ini, K::HTMLFontName, QStringToAnsi(chosenFont->family()));
     WriteSetting(ini, K::HTMLFontsize, Decimal(PointSizeOf(*chosenFont)));
     WriteSetting(ini, K::HTMLFontColor, Decimal(ColorValue(*chosenColor)));

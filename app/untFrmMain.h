@@ -92,6 +92,7 @@ private:
     void edtDataDblClick();
     void LoadProxySettings();
     void RestoreHeaderTable();
+    IniFile& settingsFile() const;
     void SyncResponseCookies(HttpEngine& engine);
 
     void createTopPanel();
