@@ -6,8 +6,10 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <fstream>
 #include <sstream>
 
@@ -132,7 +134,13 @@ TEST_F(Download, SaveDialogOffersTheFiveFileTypesAndGivesABareNameTheTxtExtensio
         seen.push_back(now);
         // The first use saves; the second only looks and cancels.
         if (seen.size() == 1) {
-            files->selectFile(PathText(bare));
+            // The dialog reads a folder in the background and resets the typed name when it is in.
+            auto* folder = files->findChild<QFileSystemModel*>();
+            ASSERT_NE(folder, nullptr);
+            QSignalSpy loaded(folder, &QFileSystemModel::directoryLoaded);
+            files->setDirectory(PathText(m_dir.path()));
+            ASSERT_TRUE(loaded.wait(10000));
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("report"));
             files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
         }
         if (files->isVisible()) {

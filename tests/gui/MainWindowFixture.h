@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -67,16 +70,43 @@ protected:
     }
 
     // Runs `action` with the real modal dialogs instead of the fakes; each modal dialog that opens meanwhile is
-    // handed to `answer`, which must close it.
+    // handed to `answer`, which must close it. The answer runs queued, so a dialog it opens in turn (an
+    // unexpected prompt) is seen too: one left open after its answer fails the test and is closed, never hangs it.
     void withRealDialogs(const std::function<void()>& action, const std::function<void(QWidget&)>& answer)
     {
         SetMessages(nullptr);
         SetSaveDialogs(nullptr);
+        QSet<QWidget*> handedOver;
+        QSet<QWidget*> answered;
+        const auto forget = [&](QWidget* dialog) {
+            handedOver.remove(dialog);
+            answered.remove(dialog);
+        };
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                answer(*dialog);
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || (handedOver.contains(dialog) && !answered.contains(dialog))) {
+                return;
             }
+            if (answered.contains(dialog)) {
+                ADD_FAILURE() << "a dialog stayed open after its answer: " << dialog->windowTitle().toStdString();
+                dialog->close();
+                return;
+            }
+            handedOver.insert(dialog);
+            QObject::connect(dialog, &QObject::destroyed, &watch, [forget, dialog] { forget(dialog); });
+            if (auto* box = qobject_cast<QDialog*>(dialog)) {
+                QObject::connect(box, &QDialog::finished, &watch, [forget, dialog] { forget(dialog); });
+            }
+            QPointer<QWidget> target(dialog);
+            QTimer::singleShot(0, dialog, [&answer, &answered, target] {
+                if (target) {
+                    answer(*target);
+                }
+                if (target && target->isVisible()) {
+                    answered.insert(target.data());
+                }
+            });
         });
         watch.start(5);
         action();
