@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PollinatorError.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <functional>
 #include <grp.h>
@@ -147,23 +148,6 @@ TEST(HeadersFile, AFileThatCannotBeReadOrWrittenRaisesAnErrorNamingIt)
     } catch (const PollinatorError& error) {
         EXPECT_NE(AnsiToUtf8(error.what()).find(unwritable.string()), std::string::npos) << AnsiToUtf8(error.what());
     }
-}
-
-// Runs `attempt` in a child process without privileges (root passes every permission check) and
-// gives its exit code; 99 when the privileges could not be dropped.
-int ExitCodeUnprivileged(const std::function<int()>& attempt)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-            _exit(99);
-        }
-        _exit(attempt());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The folder lets anyone replace or delete the file; only the file's own mode protects it.

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PollinatorError.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <csignal>
 #include <functional>
@@ -188,23 +189,6 @@ TEST_F(IniFileTest, NamesThatWouldBreakTheFileAreRefused)
     EXPECT_THROW(m_ini.WriteString("History", "UR\nL", "x"), PollinatorError);
     EXPECT_THROW(m_ini.WriteString("History", "", "x"), PollinatorError);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
-}
-
-// Runs `attempt` in a child process without privileges (root passes every permission check) and
-// gives its exit code; 99 when the privileges could not be dropped.
-int ExitCodeUnprivileged(const std::function<int()>& attempt)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-            _exit(99);
-        }
-        _exit(attempt());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The folder lets anyone replace the file by renaming over it; only the file's own mode protects it.
