@@ -1,8 +1,8 @@
+#include "util/Utf8BlockWalk.h"
 #include "util/Utf8Validator.h"
 
 #ifdef POLLINATOR_UTF8_X86
 
-#include <cstring>
 #include <immintrin.h>
 
 // The SSE2 form's method on 32-byte vectors; see Utf8ValidatorSse2.cpp.
@@ -11,8 +11,6 @@
 
 namespace utf8 {
 namespace {
-
-constexpr size_t kBlock = 64;
 
 POLLINATOR_AVX2 __m256i atLeast(__m256i flipped, int threshold)
 {
@@ -89,23 +87,8 @@ private:
 
 POLLINATOR_AVX2 bool isUtf8Avx2(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
     Avx2Checker checker;
-    bool sawHighByte = false;
-    size_t offset = 0;
-    for (; offset + kBlock <= size; offset += kBlock) {
-        sawHighByte |= checker.checkBlock(bytes + offset);
-        if (checker.failed()) {
-            return false;
-        }
-    }
-    unsigned char tail[kBlock] = {};
-    if (offset < size) {
-        std::memcpy(tail, bytes + offset, size - offset);
-    }
-    sawHighByte |= checker.checkBlock(tail);
-    return sawHighByte && !checker.failed();
+    return walkBlocks(text, checker);
 }
 
 } // namespace utf8

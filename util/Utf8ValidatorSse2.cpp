@@ -1,8 +1,8 @@
+#include "util/Utf8BlockWalk.h"
 #include "util/Utf8Validator.h"
 
 #ifdef POLLINATOR_UTF8_X86
 
-#include <cstring>
 #include <emmintrin.h>
 
 // Block-wise form of the byte walk: for every byte, the number of continuation bytes it asks for
@@ -11,8 +11,6 @@
 
 namespace utf8 {
 namespace {
-
-constexpr size_t kBlock = 64;
 
 __m128i atLeast(__m128i flipped, int threshold)
 {
@@ -91,25 +89,8 @@ private:
 
 bool isUtf8Sse2(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
     Sse2Checker checker;
-    bool sawHighByte = false;
-    size_t offset = 0;
-    for (; offset + kBlock <= size; offset += kBlock) {
-        sawHighByte |= checker.checkBlock(bytes + offset);
-        if (checker.failed()) {
-            return false;
-        }
-    }
-    // The rest, padded with NUL bytes: a sequence cut off by the end lacks a continuation byte in the
-    // padding (there is always some), and a demand left by the last full block meets the padding.
-    unsigned char tail[kBlock] = {};
-    if (offset < size) {
-        std::memcpy(tail, bytes + offset, size - offset);
-    }
-    sawHighByte |= checker.checkBlock(tail);
-    return sawHighByte && !checker.failed();
+    return walkBlocks(text, checker);
 }
 
 } // namespace utf8
