@@ -621,13 +621,8 @@ private:
         case Display::LineBreak:
             m_text.appendForced('\n');
             break;
-        case Display::Paragraph:
-            m_text.requireLineBreaks(2);
-            break;
-        case Display::Block:
-            m_text.requireLineBreaks(1);
-            break;
         default:
+            requireBreaksAround(rendering.display);
             break;
         }
         m_preservingSpaces += rendering.preservesSpaces;
@@ -649,14 +644,19 @@ private:
                 m_text.appendForced('\n');
             }
             break;
-        case Display::Paragraph:
-            m_text.requireLineBreaks(2);
-            break;
-        case Display::Block:
-            m_text.requireLineBreaks(1);
-            break;
         default:
+            requireBreaksAround(frame.rendering.display);
             break;
+        }
+    }
+
+    // A paragraph asks for two line breaks at its start and its end, any other block for one.
+    void requireBreaksAround(Display display)
+    {
+        if (display == Display::Paragraph) {
+            m_text.requireLineBreaks(2);
+        } else if (display == Display::Block) {
+            m_text.requireLineBreaks(1);
         }
     }
 
