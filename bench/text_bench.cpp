@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // The UTF-8 test and the conversion to the ANSI code page on 64 MiB texts, beside a memcpy of the
 // same text, the SSE2 form (where AVX2 is chosen), the plain byte walk and iconv's own UTF-8 to GB18030.
@@ -26,55 +27,37 @@ void memcpyBench(benchmark::State& state, TextKind kind)
     bench::runMemcpy(state, bench::textOf(kind).bytes);
 }
 
+// One form of the UTF-8 test over the whole input.
+void validatorBench(benchmark::State& state, utf8::Validator validate, TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(validate(text.bytes));
+    }
+    bench::countBytes(state, text.bytes.size());
+}
+
+// One conversion of the whole input to the ANSI code page.
+void conversionBench(benchmark::State& state, std::string (*convert)(std::string_view), TextKind kind)
+{
+    const bench::BenchText& text = bench::textOf(kind);
+    for (auto _ : state) {
+        const std::string ansi = convert(text.bytes);
+        benchmark::DoNotOptimize(ansi.data());
+    }
+    bench::countBytes(state, text.bytes.size());
+}
+
 void isUtf8StringBench(benchmark::State& state, TextKind kind)
 {
-    const bench::BenchText& text = bench::textOf(kind);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(IsUTF8String(text.bytes));
-    }
-    bench::countBytes(state, text.bytes.size());
-    labelWithAsciiShare(state, text);
+    validatorBench(state, IsUTF8String, kind);
+    labelWithAsciiShare(state, bench::textOf(kind));
 }
-
-void byteWalkBench(benchmark::State& state, TextKind kind)
-{
-    const bench::BenchText& text = bench::textOf(kind);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(utf8::isUtf8ByteWalk(text.bytes));
-    }
-    bench::countBytes(state, text.bytes.size());
-}
-
-#ifdef POLLINATOR_UTF8_X86
-void sse2Bench(benchmark::State& state, TextKind kind)
-{
-    const bench::BenchText& text = bench::textOf(kind);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(utf8::isUtf8Sse2(text.bytes));
-    }
-    bench::countBytes(state, text.bytes.size());
-}
-#endif
 
 void decodeUtf8StringBench(benchmark::State& state, TextKind kind)
 {
-    const bench::BenchText& text = bench::textOf(kind);
-    for (auto _ : state) {
-        const std::string ansi = DecodeUTF8String(text.bytes);
-        benchmark::DoNotOptimize(ansi.data());
-    }
-    bench::countBytes(state, text.bytes.size());
-    labelWithAsciiShare(state, text);
-}
-
-void iconvBench(benchmark::State& state, TextKind kind)
-{
-    const bench::BenchText& text = bench::textOf(kind);
-    for (auto _ : state) {
-        const std::string ansi = Utf8ToAnsi(text.bytes);
-        benchmark::DoNotOptimize(ansi.data());
-    }
-    bench::countBytes(state, text.bytes.size());
+    conversionBench(state, DecodeUTF8String, kind);
+    labelWithAsciiShare(state, bench::textOf(kind));
 }
 
 void registerTextBenchmarks()
@@ -87,12 +70,14 @@ void registerTextBenchmarks()
         benchmark::RegisterBenchmark(("IsUTF8String" + input).c_str(), isUtf8StringBench, kind)
             ->Unit(benchmark::kMillisecond);
 #ifdef POLLINATOR_UTF8_X86
-        benchmark::RegisterBenchmark(("IsUtf8Sse2" + input).c_str(), sse2Bench, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("IsUtf8Sse2" + input).c_str(), validatorBench, utf8::isUtf8Sse2, kind)
+            ->Unit(benchmark::kMillisecond);
 #endif
-        benchmark::RegisterBenchmark(("ByteWalk" + input).c_str(), byteWalkBench, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ByteWalk" + input).c_str(), validatorBench, utf8::isUtf8ByteWalk, kind)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("DecodeUTF8String" + input).c_str(), decodeUtf8StringBench, kind)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("IconvUtf8ToAnsi" + input).c_str(), iconvBench, kind)
+        benchmark::RegisterBenchmark(("IconvUtf8ToAnsi" + input).c_str(), conversionBench, Utf8ToAnsi, kind)
             ->Unit(benchmark::kMillisecond);
     }
 }
