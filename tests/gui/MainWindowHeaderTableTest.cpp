@@ -1,31 +1,13 @@
+#include "gui/HeaderTableRows.h"
 #include "gui/MainWindowFixture.h"
 
 #include <QMessageBox>
 #include <QTreeWidget>
-#include <vector>
 
 namespace {
 
-using Rows = std::vector<std::pair<std::string, std::string>>;
-
 class HeaderTable : public MainWindowTest
-{
-protected:
-    void fill(const Rows& rows) const
-    {
-        for (const auto& [name, value] : rows) {
-            window->appendHeaderRow(name, value);
-        }
-    }
-    Rows rows() const
-    {
-        Rows all;
-        for (int row = 0; row < window->headerCount(); ++row) {
-            all.emplace_back(window->headerName(row), window->headerValue(row));
-        }
-        return all;
-    }
-};
+{ };
 
 struct FindCase
 {
@@ -40,7 +22,7 @@ class FindHeaderCases : public HeaderTable, public testing::WithParamInterface<F
 
 TEST_P(FindHeaderCases, FoldsOnlyTheLettersAToZ)
 {
-    fill(GetParam().rows);
+    AppendRows(*window, GetParam().rows);
     EXPECT_EQ(window->FindHeader(GetParam().wanted), GetParam().expected);
 }
 
@@ -64,15 +46,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindHeaderCases, testing::ValuesIn(kFinds),
 
 TEST_F(HeaderTable, AddHeaderRefusesANameThatIsPresentInAnyCase)
 {
-    fill({{"Cookie", "a=1"}});
+    AppendRows(*window, {{"Cookie", "a=1"}});
     window->AddHeader("COOKIE", "b=2");
-    EXPECT_EQ(rows(), (Rows{{"Cookie", "a=1"}}));
+    EXPECT_EQ(RowsOf(*window), (Rows{{"Cookie", "a=1"}}));
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 COOKIE 已存在")});
 }
 
 TEST_F(HeaderTable, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
 {
-    fill({{"Cookie", "a=1"}});
+    AppendRows(*window, {{"Cookie", "a=1"}});
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
@@ -91,7 +73,7 @@ TEST_F(HeaderTable, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
     EXPECT_EQ(text, QStringLiteral("字段 cookie 已存在"));
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, QMessageBox::Ok);
-    EXPECT_EQ(rows(), (Rows{{"Cookie", "a=1"}}));
+    EXPECT_EQ(RowsOf(*window), (Rows{{"Cookie", "a=1"}}));
 }
 
 TEST_F(HeaderTable, AddHeaderAppendsAtTheEndExactlyAsGiven)
@@ -100,7 +82,7 @@ TEST_F(HeaderTable, AddHeaderAppendsAtTheEndExactlyAsGiven)
     window->AddHeader(" X-Blanks ", "  v  ");
     window->AddHeader("", "");
     window->AddHeader("Referer", "http://\xD6\xD0\xCE\xC4/");
-    EXPECT_EQ(rows(),
+    EXPECT_EQ(RowsOf(*window),
               (Rows{{"Accept", "*/*"}, {" X-Blanks ", "  v  "}, {"", ""}, {"Referer", "http://\xD6\xD0\xCE\xC4/"}}));
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(window->lvwHeaders->topLevelItem(3)->text(1), QStringLiteral("http://中文/"));
@@ -129,9 +111,9 @@ class DeleteHeaderCases : public HeaderTable, public testing::WithParamInterface
 
 TEST_P(DeleteHeaderCases, DeletesOnlyTheFirstRowOfThatName)
 {
-    fill({{"Accept", "a"}, {"Cookie", "c"}, {"accept", "b"}, {"", "empty"}});
+    AppendRows(*window, {{"Accept", "a"}, {"Cookie", "c"}, {"accept", "b"}, {"", "empty"}});
     window->DeleteHeader(GetParam().deleted);
-    EXPECT_EQ(rows(), GetParam().expected);
+    EXPECT_EQ(RowsOf(*window), GetParam().expected);
 }
 
 const DeleteCase kDeletes[] = {
@@ -156,10 +138,10 @@ class BuildHeaderBlockCases : public HeaderTable, public testing::WithParamInter
 
 TEST_P(BuildHeaderBlockCases, TrimmedUsableRowsAsLines)
 {
-    fill(GetParam().rows);
-    const Rows before = rows();
+    AppendRows(*window, GetParam().rows);
+    const Rows before = RowsOf(*window);
     EXPECT_EQ(window->BuildHeaderBlock(), GetParam().expected);
-    EXPECT_EQ(rows(), before) << "the table is not changed";
+    EXPECT_EQ(RowsOf(*window), before) << "the table is not changed";
 }
 
 const BlockCase kBlocks[] = {
