@@ -3,6 +3,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/CurlErrorMessage.h"
 #include "platform/PollinatorError.h"
+#include "util/ByteText.h"
 
 #include <algorithm>
 
@@ -12,16 +13,6 @@ constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr int kNamedProxy = 2; // the platform engines' "use this proxy server" setting
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 bool isTokenChar(char c)
 {
@@ -36,10 +27,10 @@ std::string wireMethod(const std::string& method)
         throw PollinatorError(Utf8ToAnsi(u8"无效的请求方法: ") + method);
     }
     static const char* const standard[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE"};
-    const std::string upper = upperAscii(method);
+    const std::string lowered = LowerAZ(method);
     for (const char* name : standard) {
-        if (upper == name) {
-            return upper;
+        if (lowered == LowerAZ(name)) {
+            return name;
         }
     }
     return method;
@@ -114,7 +105,7 @@ void CurlHttpEngine::setProxy(int setting, const std::string& server)
     }
     const bool hasScheme = server.find("://") != std::string::npos;
     if (server.empty() || server.find_first_of(std::string(" \r\n\0", 4)) != std::string::npos
-        || (hasScheme && upperAscii(server.substr(0, 7)) != "HTTP://")) {
+        || (hasScheme && LowerAZ(server.substr(0, 7)) != "http://")) {
         throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口): ") + server);
     }
     m_proxy = server;
