@@ -22,8 +22,9 @@ std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
 {
     // Class names are compared as the platform's registry compares them, without regard to case.
     static const char* const engines[] = {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"};
+    const std::string wanted = LowerAZ(progId);
     for (const char* engine : engines) {
-        if (LowerAZ(progId) == LowerAZ(engine)) {
+        if (wanted == LowerAZ(engine)) {
             InitHttpEngines();
             return std::make_unique<CurlHttpEngine>();
         }

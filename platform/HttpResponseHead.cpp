@@ -45,13 +45,13 @@ bool HttpResponseHead::addLine(std::string_view line)
 
 std::string HttpResponseHead::header(const std::string& name) const
 {
+    const std::string wanted = LowerAZ(name);
     size_t lineStart = 0;
     while (lineStart < m_headerLines.size()) {
         const size_t lineEnd = m_headerLines.find("\r\n", lineStart);
         const std::string_view line(m_headerLines.data() + lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 2;
-        if (line.size() > name.size() && line[name.size()] == ':'
-            && LowerAZ(line.substr(0, name.size())) == LowerAZ(name)) {
+        if (line.size() > name.size() && line[name.size()] == ':' && LowerAZ(line.substr(0, name.size())) == wanted) {
             std::string_view value = line.substr(name.size() + 1);
             value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
             return std::string(value);
