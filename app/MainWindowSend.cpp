@@ -83,15 +83,12 @@ void TFrmMain::btnSendReqestClick()
     const std::string postData = QStringToAnsi(edtData->text());
     const std::string engineName = LowerAZ(QStringToAnsi(cbbComponent->currentText()));
 
-    std::unique_ptr<HttpEngine> engine;
-    if (ProgIdFor(engineName)) {
-        engine = createEngine(engineName);
-        if (!engine) {
-            return;
-        }
-    }
-    if (!engine) {
+    if (!ProgIdFor(engineName)) {
         throw PollinatorError(Utf8ToAnsi("没有选择HTTP组件"));
+    }
+    std::unique_ptr<HttpEngine> engine = createEngine(engineName);
+    if (!engine) {
+        return;
     }
     engine->open(method, url, false, std::string(), std::string());
     applyProxy(*engine, engineName);
