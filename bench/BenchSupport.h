@@ -29,7 +29,6 @@ enum class TextKind {
 
 struct BenchText
 {
-    const char* name;
     std::string bytes;
     double asciiShare;
 };
@@ -143,10 +142,9 @@ inline const BenchText& textOf(TextKind kind)
     static std::map<TextKind, BenchText> texts;
     auto it = texts.find(kind);
     if (it == texts.end()) {
-        static const char* const names[] = {"ascii", "mixed", "chinese"};
         std::string bytes = TextMaker(static_cast<uint32_t>(kind) + 1).make(kind);
         const double share = asciiShareOf(bytes);
-        it = texts.emplace(kind, BenchText{names[static_cast<int>(kind)], std::move(bytes), share}).first;
+        it = texts.emplace(kind, BenchText{std::move(bytes), share}).first;
     }
     return it->second;
 }
