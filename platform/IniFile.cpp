@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PollinatorError.h"
+#include "util/ByteText.h"
 
 #include <optional>
 #include <string_view>
@@ -56,22 +57,9 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-char FoldAsciiUpper(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAsciiUpper(a[i]) != FoldAsciiUpper(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return LowerAZ(a) == LowerAZ(b);
 }
 
 std::optional<std::string_view> SectionNameOf(std::string_view line)

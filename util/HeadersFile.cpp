@@ -2,28 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "util/LocaleCompare.h"
+#include "util/UTF8Unit.h"
 
 #include <map>
 #include <set>
 #include <system_error>
 
 namespace {
-
-std::vector<std::string_view> SplitLines(std::string_view content)
-{
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < content.size()) {
-        const size_t end = content.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(content.substr(start));
-            break;
-        }
-        lines.push_back(content.substr(start, end - start));
-        start = end + (content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
 
 std::string_view NameOf(std::string_view line)
 {
@@ -35,7 +20,7 @@ std::string_view NameOf(std::string_view line)
 
 HeaderRows ParseHeadersFile(std::string_view content)
 {
-    const std::vector<std::string_view> lines = SplitLines(content);
+    const StringList lines = SplitString(content, "");
     // First line per name under the case-insensitive order; a line without "=" never takes part.
     std::map<std::string_view, std::string_view, LocaleTextLess> firstValueByName;
     for (const std::string_view line : lines) {
