@@ -1,13 +1,10 @@
 #pragma once
 
 #include "app/untFrmMain.h"
-
-#include <string>
-#include <utility>
-#include <vector>
+#include "util/HeadersFile.h"
 
 // The main window's header table as name/value byte pairs, for setting it up and reading it back.
-using Rows = std::vector<std::pair<std::string, std::string>>;
+using Rows = HeaderRows;
 
 inline void AppendRows(TFrmMain& window, const Rows& rows)
 {

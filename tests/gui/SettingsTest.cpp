@@ -1,6 +1,7 @@
 #include "app/FontDialogSeam.h"
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
+#include "gui/HeaderTableRows.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -85,14 +86,6 @@ protected:
         return IniFile(iniPath()).ReadString(section, key, "<absent>");
     }
     std::unique_ptr<TFrmMain> start() const { return std::make_unique<TFrmMain>(); }
-    static HeaderRows rowsOf(const TFrmMain& window)
-    {
-        HeaderRows rows;
-        for (int row = 0; row < window.headerCount(); ++row) {
-            rows.emplace_back(window.headerName(row), window.headerValue(row));
-        }
-        return rows;
-    }
 
     TempDir m_dir;
     FakeMessages m_messages;
@@ -195,7 +188,7 @@ TEST_P(SettingsLoad, AppliesEveryStepBeforeTheFirstBadNumber)
     EXPECT_EQ(CharsetProperty(window->mmoHtml), ran(13) ? 390 & 0xFF : -1);
     EXPECT_EQ(window->chkUseProxy->isChecked(), ran(14));
     EXPECT_EQ(window->cbbResultType->currentIndex(), ran(15) ? 0 : -1);
-    EXPECT_EQ(rowsOf(*window), (HeaderRows{{"A", "2"}, {"B", "1"}}));
+    EXPECT_EQ(RowsOf(*window), (HeaderRows{{"A", "2"}, {"B", "1"}}));
 
     EXPECT_EQ(std::filesystem::exists(iniPath()), c.stopsAtStep == 18);
     EXPECT_TRUE(m_messages.errors.isEmpty()) << m_messages.errors.join(QLatin1Char('\n')).toStdString();
@@ -295,7 +288,7 @@ TEST_F(SettingsTest, SettingsAndHeadersSurviveARestart)
     EXPECT_EQ(window->cbbComponent->currentIndex(), 2);
     EXPECT_TRUE(window->chkUseProxy->isChecked());
     EXPECT_EQ(window->frameGeometry().size(), QSize(640, 480));
-    EXPECT_EQ(rowsOf(*window), (HeaderRows{{"Accept", "*/*"}, {"Cookie", "a=1; b=2"}, {"User-Agent", "Pollinator"}}));
+    EXPECT_EQ(RowsOf(*window), (HeaderRows{{"Accept", "*/*"}, {"Cookie", "a=1; b=2"}, {"User-Agent", "Pollinator"}}));
     EXPECT_EQ(ReadWholeFile(headersPath()).value_or(""), "Accept=*/*\r\nCookie=a=1; b=2\r\nUser-Agent=Pollinator\r\n");
 }
 
@@ -360,7 +353,7 @@ TEST_F(SettingsTest, RestoredRowsKeepDuplicatesAndTakeTheFirstValueOfTheirName)
 {
     ReplaceFileContents(headersPath(), "A=1\r\na=2\r\nnovalue\r\n\xC4\xE3=\xBA\xC3\r\n");
     auto window = start();
-    EXPECT_EQ(rowsOf(*window), (HeaderRows{{"A", "1"}, {"a", "1"}, {"", ""}, {"\xC4\xE3", "\xBA\xC3"}}));
+    EXPECT_EQ(RowsOf(*window), (HeaderRows{{"A", "1"}, {"a", "1"}, {"", ""}, {"\xC4\xE3", "\xBA\xC3"}}));
 }
 
 TEST_F(SettingsTest, HtmlFontCommandAppliesAndStoresFontAndColour)
