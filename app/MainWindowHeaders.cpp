@@ -98,12 +98,21 @@ void TFrmMain::DeleteHeader(const std::string& name)
     }
 }
 
+HeaderRows TFrmMain::headerRows() const
+{
+    HeaderRows rows;
+    for (int row = 0; row < headerCount(); ++row) {
+        rows.emplace_back(headerName(row), headerValue(row));
+    }
+    return rows;
+}
+
 std::string TFrmMain::BuildHeaderBlock() const
 {
     std::string block;
-    for (int row = 0; row < headerCount(); ++row) {
-        const std::string name = TrimControlChars(headerName(row));
-        const std::string value = TrimControlChars(headerValue(row));
+    for (const auto& [rowName, rowValue] : headerRows()) {
+        const std::string name = TrimControlChars(rowName);
+        const std::string value = TrimControlChars(rowValue);
         if (name.empty() || value.empty()) {
             continue;
         }

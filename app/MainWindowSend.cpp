@@ -158,9 +158,7 @@ void TFrmMain::applyProxy(HttpEngine& engine, const std::string& engineName) con
 
 void TFrmMain::applyHeaderRows(HttpEngine& engine) const
 {
-    for (int row = 0; row < headerCount(); ++row) {
-        const std::string name = headerName(row);
-        const std::string value = headerValue(row);
+    for (const auto& [name, value] : headerRows()) {
         if (!name.empty() && !value.empty()) {
             engine.setRequestHeader(name, value);
         }

@@ -101,15 +101,6 @@ void SetTextColor(QPlainTextEdit* box, const QColor& color)
     box->setPalette(palette);
 }
 
-HeaderRows HeaderTableRows(const TFrmMain& window)
-{
-    HeaderRows rows;
-    for (int row = 0; row < window.headerCount(); ++row) {
-        rows.emplace_back(window.headerName(row), window.headerValue(row));
-    }
-    return rows;
-}
-
 } // namespace
 
 IniFile& TFrmMain::settingsFile() const
@@ -187,7 +178,7 @@ void TFrmMain::SaveSettings()
     if (m_headersFileUnread && headerCount() == 0) {
         return;
     }
-    WriteHeadersFile(FHeadersFile, HeaderTableRows(*this));
+    WriteHeadersFile(FHeadersFile, headerRows());
 }
 
 void TFrmMain::mniFontUIClick()

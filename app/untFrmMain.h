@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ResponseTextBox.h"
+#include "util/HeadersFile.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -43,6 +44,8 @@ public:
     int headerCount() const;
     std::string headerName(int row) const;
     std::string headerValue(int row) const;
+    // Every row as name/value bytes, in table order.
+    HeaderRows headerRows() const;
     void setHeaderValue(int row, const std::string& value);
     void setHeaderName(int row, const std::string& name);
     // Appends a row without the duplicate test of AddHeader (the restore of the saved list).
