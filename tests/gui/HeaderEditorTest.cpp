@@ -1,5 +1,6 @@
 #include "FakeMessages.h"
 #include "HeaderTableRows.h"
+#include "TempExecutable.h"
 
 #include "app/untFrmMain.h"
 #include "forms/untFrmHeader.h"
@@ -21,14 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Keeps the window's settings file and Headers.dat in a temporary folder.
-struct TempExecutable
-{
-    TempExecutable() { OverrideExecutablePath(dir.file("pollinator")); }
-    ~TempExecutable() { OverrideExecutablePath(std::nullopt); }
-    TempDir dir;
-};
 
 const QStringList kContentTypes = {
     QStringLiteral("application/x-www-form-urlencoded"),
