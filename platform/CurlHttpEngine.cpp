@@ -65,6 +65,10 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_FOLLOWLOCATION, 1L);
     m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    // libcurl's five retries for a reused connection found dead count over the whole redirect chain: against
+    // a server that drops connections as they are reused, a long chain would end in "Connection died" rather
+    // than in its real outcome. Each hop opens its own connection instead.
+    m_curl.set(CURLOPT_FORBID_REUSE, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
     m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);

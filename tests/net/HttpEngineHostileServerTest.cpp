@@ -50,6 +50,16 @@ void redirectTo(LoopbackServer& server, const std::string& location)
     server.respondWith("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
 }
 
+// Each redirect keeps its connection open without saying whether it will last, and the server drops it as soon
+// as the client reuses it: every hop after the first has to start over on a fresh connection.
+void redirectLoopDroppingReusedConnections(LoopbackServer& server)
+{
+    ScriptedReply redirect;
+    redirect.chunks = {{"HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n", 0}};
+    redirect.closeWhenReused = true;
+    server.respondWithScript(redirect);
+}
+
 class HostileServerTest : public testing::TestWithParam<HostileServer>
 { };
 
@@ -145,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileServer{"never_answers", [](LoopbackServer& s) { s.neverAnswer(); }, u8"操作超时", 0, 300},
         HostileServer{"never_reads", [](LoopbackServer& s) { s.neverRead(); }, u8"操作超时", 0, 300},
         HostileServer{"redirect_loop", [](LoopbackServer& s) { redirectTo(s, "/"); }, u8"重定向次数过多"},
+        HostileServer{"redirect_loop_dropping_reused_connections", redirectLoopDroppingReusedConnections,
+                      u8"重定向次数过多"},
         HostileServer{"redirect_to_file", [](LoopbackServer& s) { redirectTo(s, "file:///etc/passwd"); },
                       u8"不支持的协议"},
         HostileServer{"redirect_to_gopher", [](LoopbackServer& s) { redirectTo(s, "gopher://127.0.0.1/"); },
