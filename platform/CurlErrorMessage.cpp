@@ -44,6 +44,11 @@ std::string receiveMessage(const CurlFailure& f)
     if (f.proxyStatus >= 300) {
         return text(u8"代理服务器拒绝了连接请求(状态 ") + std::to_string(f.proxyStatus) + "): " + f.proxy;
     }
+    // libcurl's bound on one response's header block (300 KiB) and on all of an exchange's (for a flood of
+    // interim 1xx responses) ends the transfer as a receive error; only its text tells the two apart.
+    if (f.detail.find("Too large response headers") != std::string::npos) {
+        return text(u8"服务器的响应头过大: ") + f.url;
+    }
     if (f.detail.find("chunked") != std::string::npos) {
         return withDetail(text(u8"服务器的分块传输编码无效: ") + f.url, f.detail);
     }
@@ -90,8 +95,8 @@ std::string CurlErrorMessage(const CurlFailure& f)
     case CURLE_PROXY:
         return withDetail(text(u8"代理服务器出错: ") + f.proxy, f.detail);
     case CURLE_OUT_OF_MEMORY:
-        // libcurl reports a header line beyond its 100 KiB limit as lack of memory.
-        if (f.inHeaderBlock) {
+        // libcurl reports a status or header line beyond its 100 KiB limit as lack of memory.
+        if (!f.bodyStarted) {
             return text(u8"服务器的响应头过大: ") + f.url;
         }
         return withDetail(text(u8"内存不足: ") + f.url, f.detail);

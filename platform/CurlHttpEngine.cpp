@@ -314,13 +314,19 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     CurlFailure failure;
     failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
     failure.detail = m_curl.errorText();
-    failure.url = m_url;
-    failure.host = m_uri.host;
+    // After a redirect the request that failed is the target's: name that one, not the URL typed.
+    if (m_curl.infoLong(CURLINFO_REDIRECT_COUNT) > 0) {
+        failure.url = m_curl.infoText(CURLINFO_EFFECTIVE_URL);
+        failure.host = HostOfUri(failure.url);
+    } else {
+        failure.url = m_url;
+        failure.host = m_uri.host;
+    }
     failure.proxy = m_proxy;
     failure.proxyStatus = m_curl.infoLong(CURLINFO_HTTP_CONNECTCODE);
     failure.lastStatus = m_head.statusCode();
     failure.location = m_head.header("Location");
-    failure.inHeaderBlock = m_head.inHeaderBlock();
+    failure.bodyStarted = m_bodyStarted;
     const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
     clearResponse();
     if (callbackError) {

@@ -13,7 +13,6 @@ public:
     // One line as libcurl delivers it, line end included. True when it is the blank line that ends a block.
     bool addLine(std::string_view line);
 
-    bool inHeaderBlock() const { return m_started && !m_blockEnded; }
     int statusCode() const { return m_statusCode; }
     const std::string& reasonPhrase() const { return m_reasonPhrase; }
     // The header lines without the status line, each ending with CR LF; the blank line that ends the block

@@ -93,14 +93,21 @@ std::string hostToAce(const std::string& utf8Host, const std::string& ansiUrl)
     return ace.toStdString();
 }
 
-// curl's own parser has the last word on whether the result is a URI it can request.
-void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
+using ParsedUri = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+ParsedUri newParsedUri()
 {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    ParsedUri parsed(curl_url(), curl_url_cleanup);
     if (!parsed) {
         throw PollinatorError(Utf8ToAnsi(u8"内存不足"));
     }
-    if (curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
+    return parsed;
+}
+
+// curl's own parser has the last word on whether the result is a URI it can request.
+void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
+{
+    if (curl_url_set(newParsedUri().get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
         throw malformed(ansiUrl);
     }
 }
@@ -145,5 +152,18 @@ HttpUri ToHttpUri(const std::string& ansiUrl)
         = scheme + "://" + percentEncode(userInfo) + hostToAce(host, ansiUrl) + port + percentEncode(pathAndQuery);
     result.host = Utf8ToAnsi(host);
     checkWithCurl(result.uri, ansiUrl);
+    return result;
+}
+
+std::string HostOfUri(const std::string& uri)
+{
+    const ParsedUri parsed = newParsedUri();
+    char* host = nullptr;
+    if (curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK
+        || curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return std::string();
+    }
+    std::string result(host);
+    curl_free(host);
     return result;
 }

@@ -12,3 +12,6 @@ struct HttpUri
 // A URL without a scheme is taken as http://. Throws PollinatorError for a scheme other than http or https
 // and for a URL that cannot be made into a valid URI.
 HttpUri ToHttpUri(const std::string& ansiUrl);
+
+// The host of a URI that libcurl requested (ASCII); empty when it has none.
+std::string HostOfUri(const std::string& uri);
