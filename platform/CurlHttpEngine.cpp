@@ -87,6 +87,8 @@ void CurlHttpEngine::applyFixedOptions()
 void CurlHttpEngine::open(const std::string& method, const std::string& url, bool async, const std::string& user,
                           const std::string& password)
 {
+    // A refused open leaves no earlier request behind for send to go to.
+    m_opened = false;
     if (async) {
         throw PollinatorError(Utf8ToAnsi(u8"HTTP 组件只支持同步请求"));
     }

@@ -76,6 +76,40 @@ bool isAscii(const std::string& text)
     return true;
 }
 
+bool isControlByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// The URL for a message, its control bytes written as %XX: a NUL would end the message where it stands.
+std::string visibleUrl(const std::string& ansiUrl)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : ansiUrl) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isControlByte(byte)) {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Control bytes are not part of what anyone types as a URL; a NUL would cut the URL short on its way to
+// libcurl, and the request would go to another resource than the one shown.
+void refuseControlBytes(const std::string& ansiUrl)
+{
+    for (char c : ansiUrl) {
+        if (isControlByte(static_cast<unsigned char>(c))) {
+            throw PollinatorError(Utf8ToAnsi(u8"网址含有不允许的控制字符: ") + visibleUrl(ansiUrl));
+        }
+    }
+}
+
 PollinatorError malformed(const std::string& ansiUrl)
 {
     return PollinatorError(Utf8ToAnsi(u8"网址格式无效: ") + ansiUrl);
@@ -116,6 +150,7 @@ void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
 
 HttpUri ToHttpUri(const std::string& ansiUrl)
 {
+    refuseControlBytes(ansiUrl);
     const std::string utf8 = AnsiToUtf8(ansiUrl);
     std::string scheme = schemeOf(utf8);
     std::string rest;
