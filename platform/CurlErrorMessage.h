@@ -7,7 +7,7 @@
 struct CurlFailure
 {
     CURLcode code = CURLE_OK;
-    std::string detail; // libcurl's error buffer (ASCII)
+    std::string detail; // libcurl's error buffer (ASCII), or the engine's own reason (ANSI)
     std::string url; // of the request that failed: as the user typed it (ANSI), or the redirect target (ASCII)
     std::string host; // of that same request
     std::string proxy; // empty when no proxy was set

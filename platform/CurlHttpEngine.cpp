@@ -247,6 +247,9 @@ size_t CurlHttpEngine::receiveHeader(char* data, size_t size, size_t count, void
         if (self->m_head.addLine(std::string_view(data, size * count))) {
             self->m_idleWatch.restart();
         }
+        if (!self->m_head.framingFault().empty()) {
+            return 0;
+        }
     } catch (...) {
         self->m_callbackError = std::current_exception();
         return 0;
@@ -316,6 +319,10 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     CurlFailure failure;
     failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
     failure.detail = m_curl.errorText();
+    if (!m_head.framingFault().empty()) {
+        failure.code = CURLE_WEIRD_SERVER_REPLY;
+        failure.detail = m_head.framingFault();
+    }
     // After a redirect the request that failed is the target's: name that one, not the URL typed.
     if (m_curl.infoLong(CURLINFO_REDIRECT_COUNT) > 0) {
         failure.url = m_curl.infoText(CURLINFO_EFFECTIVE_URL);
