@@ -18,9 +18,9 @@ fi
 # namespace brings loopback up and a second one gives the tests back the user's own identity, so
 # that permission checks behave as outside.
 isolated() {
-    if [ "$(id -u)" -eq 0 ]; then
+    if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
         unshare --net -- sh -c 'ip link set lo up && exec "$@"' isolated "$@"
-    elif unshare --map-root-user --net true 2>/dev/null; then
+    elif [ "$(id -u)" -ne 0 ] && unshare --map-root-user --net true 2>/dev/null; then
         unshare --map-root-user --net -- sh -c \
             'ip link set lo up && uid=$1 gid=$2 && shift 2 && exec unshare --map-user="$uid" --map-group="$gid" -- "$@"' \
             isolated "$(id -u)" "$(id -g)" "$@"
