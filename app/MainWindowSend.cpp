@@ -1,5 +1,3 @@
-#include "app/MessageSeam.h"
-#include "app/SaveDialogSeam.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
@@ -7,6 +5,9 @@
 #include "platform/HttpEngine.h"
 #include "platform/PollinatorError.h"
 #include "platform/WebBrowser.h"
+#include "ui/HeaderTable.h"
+#include "ui/MessageSeam.h"
+#include "ui/SaveDialogSeam.h"
 #include "util/ByteText.h"
 #include "util/CookieTextUnit.h"
 #include "util/UTF8Unit.h"
@@ -158,7 +159,7 @@ void TFrmMain::applyProxy(HttpEngine& engine, const std::string& engineName) con
 
 void TFrmMain::applyHeaderRows(HttpEngine& engine) const
 {
-    for (const auto& [name, value] : headerRows()) {
+    for (const auto& [name, value] : lvwHeaders->rows()) {
         if (!name.empty() && !value.empty()) {
             engine.setRequestHeader(name, value);
         }
@@ -211,7 +212,7 @@ void TFrmMain::SyncResponseCookies(HttpEngine& engine)
     if (row < 0) {
         return;
     }
-    setHeaderValue(row, MergeCookies(cookies, headerValue(row)));
+    lvwHeaders->setValue(row, MergeCookies(cookies, lvwHeaders->value(row)));
 }
 
 void TFrmMain::btnSaveToFileClick()

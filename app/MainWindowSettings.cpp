@@ -1,9 +1,10 @@
-#include "app/FontDialogSeam.h"
 #include "app/WindowOuterSize.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/IniFile.h"
 #include "platform/PollinatorError.h"
+#include "ui/FontDialogSeam.h"
+#include "ui/HeaderTable.h"
 #include "util/ByteText.h"
 #include "util/HeadersFile.h"
 #include "util/IntegerText.h"
@@ -160,7 +161,7 @@ void TFrmMain::RestoreHeaderTable()
         throw;
     }
     for (const HeaderRow& row : rows) {
-        appendHeaderRow(row.first, row.second);
+        lvwHeaders->append(row.first, row.second);
     }
 }
 
@@ -175,10 +176,10 @@ void TFrmMain::SaveSettings()
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
     WriteSetting(ini, K::WindowWidth, Decimal(size.width()));
     WriteSetting(ini, K::WindowHeight, Decimal(size.height()));
-    if (m_headersFileUnread && headerCount() == 0) {
+    if (m_headersFileUnread && lvwHeaders->rowCount() == 0) {
         return;
     }
-    WriteHeadersFile(FHeadersFile, headerRows());
+    WriteHeadersFile(FHeadersFile, lvwHeaders->rows());
 }
 
 void TFrmMain::mniFontUIClick()

@@ -1,20 +1,19 @@
 #include "app/untFrmMain.h"
 
-#include "app/AnchorLayout.h"
-#include "app/GridLineDelegate.h"
-#include "app/HandlerGuard.h"
 #include "app/MenuIcons.h"
 #include "app/StatusBarPanels.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
+#include "ui/AnchorLayout.h"
+#include "ui/HandlerGuard.h"
+#include "ui/HeaderTable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <limits>
@@ -169,21 +167,7 @@ void TFrmMain::createTopPanel()
     lblHeaders = AutoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
     anchors->addWidget(lblHeaders, lblHeaders->geometry(), A::Left | A::Top);
 
-    lvwHeaders = Named(new QTreeWidget(pnlTop), "lvwHeaders");
-    lvwHeaders->setColumnCount(2);
-    lvwHeaders->setHeaderLabels({QStringLiteral("字段名"), QStringLiteral("字段值")});
-    lvwHeaders->setColumnWidth(0, 120);
-    lvwHeaders->header()->setStretchLastSection(true);
-    lvwHeaders->header()->setSectionsMovable(false);
-    lvwHeaders->setRootIsDecorated(false);
-    lvwHeaders->setItemsExpandable(false);
-    lvwHeaders->setSortingEnabled(false);
-    lvwHeaders->setUniformRowHeights(true);
-    lvwHeaders->setAllColumnsShowFocus(true);
-    lvwHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwHeaders->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwHeaders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwHeaders->setItemDelegate(new GridLineDelegate(lvwHeaders));
+    lvwHeaders = Named(new HeaderTable(pnlTop), "lvwHeaders");
     lvwHeaders->setContextMenuPolicy(Qt::CustomContextMenu);
     anchors->addWidget(lvwHeaders, QRect(32, 64, 586, 132), A::Left | A::Top | A::Right | A::Bottom);
 
@@ -299,32 +283,27 @@ void TFrmMain::setTabOrders()
     }
 }
 
-template <typename Sender, typename Signal>
-void TFrmMain::connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)())
-{
-    connect(sender, signal, this, [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
-}
-
 void TFrmMain::connectHandlers()
 {
-    connectGuarded(btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
-    connectGuarded(btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
-    connectGuarded(cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
+    ConnectGuarded(this, btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
+    ConnectGuarded(this, btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
+    ConnectGuarded(this, cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
     // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
-    connectGuarded(chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
+    ConnectGuarded(this, chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
 
-    connectGuarded(mniProxy, &QAction::triggered, &TFrmMain::mniProxyClick);
-    connectGuarded(mniFontUI, &QAction::triggered, &TFrmMain::mniFontUIClick);
-    connectGuarded(mniFontHTML, &QAction::triggered, &TFrmMain::mniFontHTMLClick);
-    connectGuarded(mniHelp, &QAction::triggered, &TFrmMain::mniHelpClick);
-    connectGuarded(mniAbout, &QAction::triggered, &TFrmMain::mniAboutClick);
-    connectGuarded(mniClearIECookies, &QAction::triggered, &TFrmMain::mniClearIECookiesClick);
+    ConnectGuarded(this, mniProxy, &QAction::triggered, &TFrmMain::mniProxyClick);
+    ConnectGuarded(this, mniFontUI, &QAction::triggered, &TFrmMain::mniFontUIClick);
+    ConnectGuarded(this, mniFontHTML, &QAction::triggered, &TFrmMain::mniFontHTMLClick);
+    ConnectGuarded(this, mniHelp, &QAction::triggered, &TFrmMain::mniHelpClick);
+    ConnectGuarded(this, mniAbout, &QAction::triggered, &TFrmMain::mniAboutClick);
+    ConnectGuarded(this, mniClearIECookies, &QAction::triggered, &TFrmMain::mniClearIECookiesClick);
 
-    connectGuarded(mniAddReqHeader, &QAction::triggered, &TFrmMain::mniAddReqHeaderClick);
-    connectGuarded(mniEditReqHeader, &QAction::triggered, &TFrmMain::mniEditReqHeaderClick);
-    connectGuarded(mniDelReqHeader, &QAction::triggered, &TFrmMain::mniDelReqHeaderClick);
-    connectGuarded(mniDelReqHeaderClear, &QAction::triggered, &TFrmMain::mniDelReqHeaderClearClick);
-    connectGuarded(mniReqHeaderImportFromClipbrd, &QAction::triggered, &TFrmMain::mniReqHeaderImportFromClipbrdClick);
+    ConnectGuarded(this, mniAddReqHeader, &QAction::triggered, &TFrmMain::mniAddReqHeaderClick);
+    ConnectGuarded(this, mniEditReqHeader, &QAction::triggered, &TFrmMain::mniEditReqHeaderClick);
+    ConnectGuarded(this, mniDelReqHeader, &QAction::triggered, &TFrmMain::mniDelReqHeaderClick);
+    ConnectGuarded(this, mniDelReqHeaderClear, &QAction::triggered, &TFrmMain::mniDelReqHeaderClearClick);
+    ConnectGuarded(this, mniReqHeaderImportFromClipbrd, &QAction::triggered,
+                   &TFrmMain::mniReqHeaderImportFromClipbrdClick);
     connect(lvwHeaders, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& place) { pmLvwHeaders->popup(lvwHeaders->viewport()->mapToGlobal(place)); });
 

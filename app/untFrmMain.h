@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/ResponseTextBox.h"
-#include "util/HeadersFile.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <string>
 
+class HeaderTable;
 class HttpEngine;
 class IniFile;
 class QCheckBox;
@@ -21,7 +21,6 @@ class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-class QTreeWidget;
 class QWidget;
 class StatusBarPanels;
 class WebBrowser;
@@ -34,22 +33,11 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // Header table operations.
+    // Header table operations, run on lvwHeaders.
     int FindHeader(const std::string& name) const;
     void AddHeader(const std::string& name, const std::string& value);
     void DeleteHeader(const std::string& name);
     std::string BuildHeaderBlock() const;
-
-    // Rows of the header table as byte text; every row keeps the exact bytes it was given.
-    int headerCount() const;
-    std::string headerName(int row) const;
-    std::string headerValue(int row) const;
-    // Every row as name/value bytes, in table order.
-    HeaderRows headerRows() const;
-    void setHeaderValue(int row, const std::string& value);
-    void setHeaderName(int row, const std::string& name);
-    // Appends a row without the duplicate test of AddHeader (the restore of the saved list).
-    void appendHeaderRow(const std::string& name, const std::string& value);
 
     // Settings.
     void LoadSettings();
@@ -109,8 +97,6 @@ private:
     void moveIndicatorToStatusBar();
     void placeBrowser();
     void centreOnScreen();
-    template <typename Sender, typename Signal>
-    void connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)());
 
     // Steps of the send handler.
     void askToDropAcceptEncoding();
@@ -140,7 +126,7 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* edtData = nullptr;
     QLabel* lblHeaders = nullptr;
-    QTreeWidget* lvwHeaders = nullptr;
+    HeaderTable* lvwHeaders = nullptr;
     QGroupBox* grpBtns = nullptr;
     QComboBox* cbbComponent = nullptr;
     QComboBox* cbbMethod = nullptr;

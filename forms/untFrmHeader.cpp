@@ -1,11 +1,11 @@
 #include "forms/untFrmHeader.h"
 
-#include "app/AnchorLayout.h"
-#include "app/HandlerGuard.h"
-#include "app/MessageSeam.h"
-#include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Resources.h"
+#include "ui/AnchorLayout.h"
+#include "ui/HandlerGuard.h"
+#include "ui/HeaderTable.h"
+#include "ui/MessageSeam.h"
 #include "util/LocaleCompare.h"
 
 #include <QCheckBox>
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -52,9 +51,9 @@ bool SplitOption(const std::string& entry, std::string& name, std::string& value
 
 } // namespace
 
-TFrmHeader::TFrmHeader(TFrmMain& mainWindow)
-    : QWidget(&mainWindow, Qt::Window)
-    , FMain(mainWindow)
+TFrmHeader::TFrmHeader(HeaderTable& table)
+    : QWidget(table.window(), Qt::Window)
+    , m_table(table)
 {
     setObjectName(QStringLiteral("FrmHeader"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -131,23 +130,19 @@ void TFrmHeader::CreateControls()
 
 void TFrmHeader::ConnectHandlers()
 {
-    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnEditClick(); }); });
-    connect(btnCancle, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCancleClick(); }); });
-    connect(cbbHeaderNames, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { RunGuarded(this, [this, index] { cbbHeaderNamesClick(index); }); });
-    connect(chkHeaderLowerCase, &QCheckBox::clicked, this,
-            [this] { RunGuarded(this, [this] { chkHeaderLowerCaseClick(); }); });
-    connect(edtHeaderName, &QLineEdit::textChanged, this,
-            [this] { RunGuarded(this, [this] { edtHeaderNameChange(); }); });
-    connect(cbbHeaderOptions, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { RunGuarded(this, [this, index] { cbbHeaderOptionsClick(index); }); });
+    ConnectGuarded(this, btnEdit, &QPushButton::clicked, &TFrmHeader::btnEditClick);
+    ConnectGuarded(this, btnCancle, &QPushButton::clicked, &TFrmHeader::btnCancleClick);
+    ConnectGuarded(this, cbbHeaderNames, qOverload<int>(&QComboBox::activated), &TFrmHeader::cbbHeaderNamesClick);
+    ConnectGuarded(this, chkHeaderLowerCase, &QCheckBox::clicked, &TFrmHeader::chkHeaderLowerCaseClick);
+    ConnectGuarded(this, edtHeaderName, &QLineEdit::textChanged, &TFrmHeader::edtHeaderNameChange);
+    ConnectGuarded(this, cbbHeaderOptions, qOverload<int>(&QComboBox::activated), &TFrmHeader::cbbHeaderOptionsClick);
     mmoHeaderValue->installEventFilter(this);
     mmoHeaderValue->viewport()->installEventFilter(this);
 }
 
 void TFrmHeader::FormCreate()
 {
-    setFont(FMain.font());
+    setFont(parentWidget()->font());
     FHeaderOptions = SplitString(LoadResource("HeaderOptions", "TXT"), "");
     for (std::string& entry : FHeaderOptions) {
         if (IsUTF8String(entry)) {
@@ -162,7 +157,7 @@ void TFrmHeader::showEvent(QShowEvent* event)
     if (!FCentred) {
         FCentred = true;
         QRect frame = frameGeometry();
-        frame.moveCenter(FMain.frameGeometry().center());
+        frame.moveCenter(parentWidget()->frameGeometry().center());
         move(frame.topLeft());
     }
 }
@@ -185,11 +180,11 @@ bool TFrmHeader::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmHeader::EditItem(int row)
 {
-    FItem = QPersistentModelIndex(FMain.lvwHeaders->model()->index(row, 0));
-    FItemName.bytes = FMain.headerName(row);
+    FItem = m_table.handle(row);
+    FItemName.bytes = m_table.name(row);
     edtHeaderName->setText(AnsiToQString(FItemName.bytes));
     FItemName.shown = edtHeaderName->text();
-    FItemValue.bytes = FMain.headerValue(row);
+    FItemValue.bytes = m_table.value(row);
     mmoHeaderValue->setPlainText(AnsiToQString(FItemValue.bytes));
     FItemValue.shown = mmoHeaderValue->toPlainText();
     setWindowTitle(QStringLiteral("头部字段编辑"));
@@ -217,8 +212,8 @@ void TFrmHeader::ConfirmEdit()
         return;
     }
     const int row = FItem.row();
-    FMain.setHeaderName(row, FItemName.bytesFor(edtHeaderName->text()));
-    FMain.setHeaderValue(row, FItemValue.bytesFor(mmoHeaderValue->toPlainText()));
+    m_table.setName(row, FItemName.bytesFor(edtHeaderName->text()));
+    m_table.setValue(row, FItemValue.bytesFor(mmoHeaderValue->toPlainText()));
     close();
 }
 
@@ -233,7 +228,7 @@ void TFrmHeader::ConfirmAdd()
         Messages().showMessage(this, QStringLiteral("字段名不能为空"));
         return;
     }
-    FMain.AddHeader(QStringToAnsi(edtHeaderName->text()), QStringToAnsi(mmoHeaderValue->toPlainText()));
+    m_table.AddHeader(QStringToAnsi(edtHeaderName->text()), QStringToAnsi(mmoHeaderValue->toPlainText()));
     close();
 }
 

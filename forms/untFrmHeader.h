@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/HeaderTable.h"
 #include "util/UTF8Unit.h"
 
-#include <QPersistentModelIndex>
 #include <QWidget>
 #include <string>
 
@@ -12,16 +12,16 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TFrmMain;
 
-// The editor of one request header: adds a header to the main window's table, or changes the
-// row handed to EditItem. Shown without blocking; released when it closes.
+// The editor of one request header: adds a header to a header table, or changes the row handed
+// to EditItem. A window of its own over the table's window, shown without blocking; released when
+// it closes.
 class TFrmHeader : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFrmHeader(TFrmMain& mainWindow);
+    explicit TFrmHeader(HeaderTable& table);
 
     void EditItem(int row);
 
@@ -47,7 +47,7 @@ private:
     bool HasOptionsFor(const std::string& foldedName) const;
     void FillOptionsFor(const QString& foldedName);
 
-    TFrmMain& FMain;
+    HeaderTable& m_table;
     // A row's text as its bytes and as its box showed it: an unchanged box gives back the exact
     // bytes, also those the code page cannot show and line breaks the box rewrites.
     struct HeldText
@@ -58,7 +58,7 @@ private:
         std::string bytesFor(const QString& text) const;
     };
 
-    QPersistentModelIndex FItem;
+    HeaderTable::RowHandle FItem;
     HeldText FItemName;
     HeldText FItemValue;
     StringList FHeaderOptions;

@@ -1,4 +1,4 @@
-#include "app/HandlerGuard.h"
+#include "ui/HandlerGuard.h"
 #include "gui/FakeMessages.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PollinatorError.h"

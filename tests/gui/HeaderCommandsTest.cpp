@@ -7,6 +7,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "support/TempDir.h"
+#include "ui/HeaderTable.h"
 
 #include <QAction>
 #include <QApplication>

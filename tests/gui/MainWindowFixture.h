@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/SaveDialogSeam.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
@@ -8,6 +7,8 @@
 #include "platform/AppPaths.h"
 #include "platform/HttpEngine.h"
 #include "support/TempDir.h"
+#include "ui/HeaderTable.h"
+#include "ui/SaveDialogSeam.h"
 
 #include <QApplication>
 #include <QComboBox>

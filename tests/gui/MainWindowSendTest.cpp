@@ -125,7 +125,7 @@ TEST_F(SendWorkflow, LongPostDataGoesOutWhole)
 TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
 {
     server.respondWith(Ok(""));
-    window->appendHeaderRow("content-type", "application/json");
+    window->lvwHeaders->append("content-type", "application/json");
     window->edtData->setText(QStringLiteral("{\"a\":1}"));
     selectMethod("POST");
     sendTo("/json");
@@ -139,11 +139,11 @@ TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
 TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
 {
     server.respondWith(Ok(""));
-    window->appendHeaderRow("X-First", "1");
-    window->appendHeaderRow("X-Empty-Value", "");
-    window->appendHeaderRow("", "no name");
-    window->appendHeaderRow("X-Trailing ", "  padded value ");
-    window->appendHeaderRow("X-Last", "\xD6\xD0\xCE\xC4");
+    window->lvwHeaders->append("X-First", "1");
+    window->lvwHeaders->append("X-Empty-Value", "");
+    window->lvwHeaders->append("", "no name");
+    window->lvwHeaders->append("X-Trailing ", "  padded value ");
+    window->lvwHeaders->append("X-Last", "\xD6\xD0\xCE\xC4");
     sendTo("/h");
 
     const RecordedRequest request = onlyRequest();
@@ -163,7 +163,7 @@ TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
 {
     server.respondWith(Ok("never"));
     window->mmoHtml->setPlainText(QStringLiteral("previous"));
-    window->appendHeaderRow("X-Split", "a\r\nInjected: 1");
+    window->lvwHeaders->append("X-Split", "a\r\nInjected: 1");
     markPanels();
     sendTo("/split");
 
@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, SendMethods, testing::ValuesIn(kMethods),
 TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
 {
     server.respondWith(Ok("x"));
-    window->appendHeaderRow("accept-encoding", "gzip");
-    window->appendHeaderRow("Accept", "*/*");
+    window->lvwHeaders->append("accept-encoding", "gzip");
+    window->lvwHeaders->append("Accept", "*/*");
     messages.answers = {true};
     sendTo("/ae");
 
@@ -218,7 +218,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
     EXPECT_EQ(messages.questions.front(),
               QStringLiteral("提示|设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
     EXPECT_EQ(window->FindHeader("Accept-Encoding"), -1);
-    EXPECT_EQ(window->headerCount(), 1);
+    EXPECT_EQ(window->lvwHeaders->rowCount(), 1);
     EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "");
 
     send();
@@ -228,7 +228,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
 TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
 {
     server.respondWith(Ok("x"));
-    window->appendHeaderRow("Accept-Encoding", "identity");
+    window->lvwHeaders->append("Accept-Encoding", "identity");
     messages.answers = {false, false};
     sendTo("/ae");
     send();
@@ -244,7 +244,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
 TEST_F(SendWorkflow, AcceptEncodingQuestionIsAPlainYesNoBoxWithYesAsDefault)
 {
     server.respondWith(Ok("x"));
-    window->appendHeaderRow("Accept-Encoding", "gzip");
+    window->lvwHeaders->append("Accept-Encoding", "gzip");
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;

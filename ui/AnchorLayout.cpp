@@ -1,4 +1,4 @@
-#include "app/AnchorLayout.h"
+#include "ui/AnchorLayout.h"
 
 #include <QWidget>
 

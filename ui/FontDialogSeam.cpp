@@ -1,4 +1,4 @@
-#include "app/FontDialogSeam.h"
+#include "ui/FontDialogSeam.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

@@ -1,4 +1,4 @@
-#include "app/SaveDialogSeam.h"
+#include "ui/SaveDialogSeam.h"
 
 #include <QFileDialog>
 #include <QStringList>

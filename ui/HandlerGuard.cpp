@@ -1,8 +1,8 @@
-#include "app/HandlerGuard.h"
+#include "ui/HandlerGuard.h"
 
-#include "app/MessageSeam.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PollinatorError.h"
+#include "ui/MessageSeam.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "app/GridLineDelegate.h"
+#include "ui/GridLineDelegate.h"
 
 #include <QPainter>
 
