@@ -1,3 +1,4 @@
+#include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-constexpr int kResultTypePanel = 1;
-constexpr int kProgressPanel = 2;
-constexpr int kStatusPanel = 3;
-constexpr int kSizePanel = 4;
 constexpr int kPlainTextType = 1;
-constexpr int kUseNamedProxy = 2;
 
 TFrmMain::EngineSetUp& EngineSetUpHook()
 {
@@ -151,7 +147,7 @@ void TFrmMain::applyProxy(HttpEngine& engine, const std::string& engineName) con
     if (FProxy.empty() || !chkUseProxy->isChecked() || engineName == "xmlhttp") {
         return;
     }
-    engine.setProxy(kUseNamedProxy, FProxy);
+    engine.setProxy(kNamedProxy, FProxy);
     if (!FProxyUser.empty() && engineName == "serverxmlhttp") {
         engine.setProxyCredentials(FProxyUser, FProxyPwd);
     }

@@ -1,3 +1,4 @@
+#include "app/OwnFont.h"
 #include "app/WindowOuterSize.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
@@ -46,13 +47,6 @@ std::string Decimal(int value)
 void SelectIndex(QComboBox* list, int index)
 {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-// A font that takes nothing from its parent, so later changes of the window font pass it by.
-QFont OwnFont(QFont font)
-{
-    font.setResolveMask(QFont::AllPropertiesResolved);
-    return font;
 }
 
 QFont WithFamily(QFont font, const std::string& family)

@@ -1,11 +1,15 @@
 #include "app/untFrmMain.h"
 
+#include "app/MainStatusPanels.h"
 #include "app/MenuIcons.h"
+#include "app/OwnFont.h"
 #include "app/StatusBarPanels.h"
 #include "platform/AppPaths.h"
+#include "platform/HttpEngineKinds.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
 #include "ui/AnchorLayout.h"
+#include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 
@@ -30,7 +34,6 @@
 
 namespace {
 
-constexpr int kPanelCount = 5;
 constexpr int kPanelWidth = 50;
 constexpr int kStatusBarHeight = 22;
 constexpr int kTopPanelHeight = 200;
@@ -42,18 +45,6 @@ QFont LayoutFont()
 {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
-    return font;
-}
-
-// A font that takes nothing from its parent, so later changes of the window font pass it by.
-QFont OwnLayoutFont()
-{
-    QFont font = LayoutFont();
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    font.setStyleStrategy(QFont::PreferDefault);
     return font;
 }
 
@@ -99,7 +90,7 @@ QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& it
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QRect place)
 {
     auto* box = Named(new QCheckBox(text, parent), name);
-    box->setFont(OwnLayoutFont());
+    box->setFont(OwnFont(LayoutFont()));
     box->setGeometry(place);
     return box;
 }
@@ -178,9 +169,11 @@ void TFrmMain::createTopPanel()
 
 void TFrmMain::createButtonGroup()
 {
-    cbbComponent = DropDownList(grpBtns, "cbbComponent",
-                                {QStringLiteral("ServerXMLHTTP"), QStringLiteral("XMLHTTP"), QStringLiteral("WinHTTP")},
-                                QRect(6, 8, 251, kComboHeight));
+    QStringList engines;
+    for (const HttpEngineKind& engine : kHttpEngineKinds) {
+        engines << QString::fromLatin1(engine.caption);
+    }
+    cbbComponent = DropDownList(grpBtns, "cbbComponent", engines, QRect(6, 8, 251, kComboHeight));
     cbbMethod = DropDownList(grpBtns, "cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")},
                              QRect(6, 40, 105, kComboHeight));
     btnSaveToFile = Named(new QPushButton(QStringLiteral("保存到文件"), grpBtns), "btnSaveToFile");
@@ -424,12 +417,10 @@ void TFrmMain::edtUrlKeyDown(int key)
 
 void TFrmMain::edtUrlDblClick()
 {
-    edtUrl->clear();
-    edtUrl->paste();
+    ClearAndPaste(edtUrl);
 }
 
 void TFrmMain::edtDataDblClick()
 {
-    edtData->clear();
-    edtData->paste();
+    ClearAndPaste(edtData);
 }

@@ -3,6 +3,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/Resources.h"
 #include "ui/AnchorLayout.h"
+#include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 #include "ui/MessageSeam.h"
@@ -297,6 +298,5 @@ void TFrmHeader::cbbHeaderOptionsClick(int index)
 
 void TFrmHeader::mmoHeaderValueDblClick()
 {
-    mmoHeaderValue->clear();
-    mmoHeaderValue->paste();
+    ClearAndPaste(mmoHeaderValue);
 }

@@ -12,7 +12,6 @@ namespace {
 constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
-constexpr int kNamedProxy = 2; // the platform engines' "use this proxy server" setting
 
 bool isTokenChar(char c)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/CurlHttpEngine.h"
+#include "platform/HttpEngineKinds.h"
 #include "platform/PollinatorError.h"
 #include "util/ByteText.h"
 
@@ -21,10 +22,9 @@ void InitHttpEngines()
 std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
 {
     // Class names are compared as the platform's registry compares them, without regard to case.
-    static const char* const engines[] = {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"};
     const std::string wanted = LowerAZ(progId);
-    for (const char* engine : engines) {
-        if (wanted == LowerAZ(engine)) {
+    for (const HttpEngineKind& engine : kHttpEngineKinds) {
+        if (wanted == LowerAZ(engine.progId)) {
             InitHttpEngines();
             return std::make_unique<CurlHttpEngine>();
         }

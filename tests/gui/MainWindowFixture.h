@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
@@ -116,7 +117,7 @@ protected:
         SetSaveDialogs(&saveDialogs);
     }
 
-    QString panel(int index) const { return window->StatusBar1->panelText(index); }
+    QString panel(MainStatusPanel index) const { return window->StatusBar1->panelText(index); }
     void setUrl(const std::string& url) const { window->edtUrl->setText(QString::fromStdString(url)); }
     void selectMethod(const char* method) const
     {

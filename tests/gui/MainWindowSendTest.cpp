@@ -52,7 +52,7 @@ protected:
     // Panel texts a previous run leaves, so that a test sees which ones a run rewrites.
     void markPanels() const
     {
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = kResultTypePanel; i < kPanelCount; ++i) {
             window->StatusBar1->setPanelText(i, QStringLiteral("old %1").arg(i));
         }
     }
@@ -171,9 +171,9 @@ TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(messages.errors.front().contains(QStringLiteral("X-Split")));
     EXPECT_EQ(server.connectionCount(), 0u);
     EXPECT_EQ(shownHtml(), "");
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(3), QString());
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kStatusPanel), QString());
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
 }
 
 struct MethodCase
@@ -297,10 +297,10 @@ TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
         window->edtUrl->setText(QString::fromLatin1(blank));
         send();
 
-        EXPECT_EQ(panel(1), QStringLiteral("HTML")) << '"' << blank << '"';
-        EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-        EXPECT_EQ(panel(3), QString());
-        EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML")) << '"' << blank << '"';
+        EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+        EXPECT_EQ(panel(kStatusPanel), QString());
+        EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
         EXPECT_EQ(shownHtml(), "");
         EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
     }
@@ -318,10 +318,10 @@ TEST_F(SendWorkflow, EngineThatCannotBeCreatedEndsTheSendSilently)
 
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(3), QString());
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kStatusPanel), QString());
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
     EXPECT_EQ(window->html(), "previous");
 }
 
@@ -333,8 +333,8 @@ TEST_F(SendWorkflow, NoEngineSelectedEndsWithAnError)
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(server.connectionCount(), 0u);
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
 }
 
 struct BodyCase
@@ -359,10 +359,10 @@ TEST_P(ResponseBodies, ShownAsTextAfterUtf8Decoding)
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(window->html() == c.html);
     EXPECT_EQ(window->mmoHtml->toPlainText(), AnsiToQString(c.html));
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
-    EXPECT_EQ(panel(3), QString::fromUtf8(c.status));
-    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(static_cast<int64_t>(c.body.size()))));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(panel(kStatusPanel), QString::fromUtf8(c.status));
+    EXPECT_EQ(panel(kSizePanel), AnsiToQString(FormatByteSize(static_cast<int64_t>(c.body.size()))));
 }
 
 const BodyCase kBodies[] = {
@@ -385,7 +385,7 @@ TEST_F(SendWorkflow, HeaderBoxShowsTheRawHeaderBlock)
 
     EXPECT_EQ(window->mmoRespHeaders->toPlainText(),
               QStringLiteral("Server: loop\nX-Two:  spaced \nContent-Length: 3\n"));
-    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(3)));
+    EXPECT_EQ(panel(kSizePanel), AnsiToQString(FormatByteSize(3)));
 }
 
 TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
@@ -395,7 +395,7 @@ TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
     sendTo("/offline");
 
     EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(shownHtml(), "<p>x</p>");
     EXPECT_FALSE(window->wb1->isVisible());
 }
@@ -408,7 +408,7 @@ TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
     sendTo("/plain");
 
     const std::string decoded = DecodeUTF8String(page);
-    EXPECT_EQ(panel(1), QStringLiteral("纯文本"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
     EXPECT_TRUE(window->html() == decoded);
     QString plain = AnsiToQString(HtmlToPlainText(decoded));
     EXPECT_EQ(window->mmoHtml->toPlainText(), plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -453,7 +453,7 @@ TEST_F(SendWorkflow, RedirectIsFollowedToTheFinalResponse)
     sendTo("/start");
 
     EXPECT_EQ(shownHtml(), "arrived");
-    EXPECT_EQ(panel(3), QStringLiteral("200 OK"));
+    EXPECT_EQ(panel(kStatusPanel), QStringLiteral("200 OK"));
     EXPECT_TRUE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("X-Hop: final")));
     EXPECT_FALSE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("first")));
     EXPECT_EQ(server.requests().size(), 2u);
@@ -474,10 +474,10 @@ protected:
     {
         ASSERT_EQ(messages.errors.size(), 1);
         EXPECT_FALSE(messages.errors.front().isEmpty());
-        EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-        EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-        EXPECT_EQ(panel(3), QString());
-        EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+        EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+        EXPECT_EQ(panel(kStatusPanel), QString());
+        EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
         EXPECT_EQ(shownHtml(), "");
         EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
         EXPECT_EQ(window->html(), "previous") << "the held response stays";
