@@ -4,7 +4,7 @@
 
 namespace {
 
-QString PicturePath(MenuIcon index)
+QString picturePath(MenuIcon index)
 {
     switch (index) {
     case MenuIcon::FontSheet:
@@ -25,10 +25,10 @@ QString PicturePath(MenuIcon index)
 
 QIcon MenuIconAt(MenuIcon index)
 {
-    return QIcon(PicturePath(index));
+    return QIcon(picturePath(index));
 }
 
 QPixmap IndicatorPicture(bool proxyInUse)
 {
-    return QPixmap(PicturePath(proxyInUse ? MenuIcon::GreenGlobe : MenuIcon::GreyGlobe));
+    return QPixmap(picturePath(proxyInUse ? MenuIcon::GreenGlobe : MenuIcon::GreyGlobe));
 }

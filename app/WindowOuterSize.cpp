@@ -7,7 +7,7 @@ namespace {
 
 const char kCorrectionName[] = "OuterSizeCorrection";
 
-QSize FrameExtra(const QWidget* window)
+QSize frameExtra(const QWidget* window)
 {
     return window->frameGeometry().size() - window->size();
 }
@@ -33,8 +33,8 @@ public:
         }
         if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
             finish();
-        } else if (!FrameExtra(m_window).isNull()) {
-            m_window->resize(m_outer - FrameExtra(m_window));
+        } else if (!frameExtra(m_window).isNull()) {
+            m_window->resize(m_outer - frameExtra(m_window));
             finish();
         }
         return false;
@@ -61,7 +61,7 @@ QSize OuterSize(const QWidget* window)
 void SetOuterSize(QWidget* window, QSize outer)
 {
     delete window->findChild<QObject*>(QString::fromLatin1(kCorrectionName), Qt::FindDirectChildrenOnly);
-    window->resize(outer - FrameExtra(window));
+    window->resize(outer - frameExtra(window));
     if (!window->isVisible()) {
         new OuterSizeCorrection(window, outer);
     }

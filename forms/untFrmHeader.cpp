@@ -28,7 +28,7 @@ const QString kAddCaption = QStringLiteral("添加");
 
 // Folds the letters A-Z only. Works on characters, so the bytes of a Chinese character that
 // happen to look like capitals stay as they are.
-QString FoldAZ(QString text)
+QString foldAZ(QString text)
 {
     for (QChar& c : text) {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
@@ -39,7 +39,7 @@ QString FoldAZ(QString text)
 }
 
 // Suggestion lines are name=value; a line without "=" names nothing.
-bool SplitOption(const std::string& entry, std::string& name, std::string& value)
+bool splitOption(const std::string& entry, std::string& name, std::string& value)
 {
     const size_t equals = entry.find('=');
     if (equals == std::string::npos) {
@@ -61,11 +61,11 @@ TFrmHeader::TFrmHeader(HeaderTable& table)
     setWindowTitle(QStringLiteral("头部字段编辑"));
     // Before the controls: the labels take their size from the font.
     FormCreate();
-    CreateControls();
-    ConnectHandlers();
+    createControls();
+    connectHandlers();
 }
 
-void TFrmHeader::CreateControls()
+void TFrmHeader::createControls()
 {
     auto* layout = new AnchorLayout(this, QSize(kDesignWidth, kDesignHeight));
     using A = AnchorLayout;
@@ -129,7 +129,7 @@ void TFrmHeader::CreateControls()
     mmoHeaderValue->setFocus();
 }
 
-void TFrmHeader::ConnectHandlers()
+void TFrmHeader::connectHandlers()
 {
     ConnectGuarded(this, btnEdit, &QPushButton::clicked, &TFrmHeader::btnEditClick);
     ConnectGuarded(this, btnCancle, &QPushButton::clicked, &TFrmHeader::btnCancleClick);
@@ -155,8 +155,8 @@ void TFrmHeader::FormCreate()
 void TFrmHeader::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!FCentred) {
-        FCentred = true;
+    if (!m_centred) {
+        m_centred = true;
         QRect frame = frameGeometry();
         frame.moveCenter(parentWidget()->frameGeometry().center());
         move(frame.topLeft());
@@ -182,12 +182,12 @@ bool TFrmHeader::eventFilter(QObject* watched, QEvent* event)
 void TFrmHeader::EditItem(int row)
 {
     FItem = m_table.handle(row);
-    FItemName.bytes = m_table.name(row);
-    edtHeaderName->setText(AnsiToQString(FItemName.bytes));
-    FItemName.shown = edtHeaderName->text();
-    FItemValue.bytes = m_table.value(row);
-    mmoHeaderValue->setPlainText(AnsiToQString(FItemValue.bytes));
-    FItemValue.shown = mmoHeaderValue->toPlainText();
+    m_itemName.bytes = m_table.name(row);
+    edtHeaderName->setText(AnsiToQString(m_itemName.bytes));
+    m_itemName.shown = edtHeaderName->text();
+    m_itemValue.bytes = m_table.value(row);
+    mmoHeaderValue->setPlainText(AnsiToQString(m_itemValue.bytes));
+    m_itemValue.shown = mmoHeaderValue->toPlainText();
     setWindowTitle(QStringLiteral("头部字段编辑"));
     btnEdit->setText(QStringLiteral("修改"));
     edtHeaderName->setEnabled(false);
@@ -197,24 +197,24 @@ void TFrmHeader::EditItem(int row)
 void TFrmHeader::btnEditClick()
 {
     if (btnEdit->text() == kAddCaption) {
-        ConfirmAdd();
+        confirmAdd();
     } else {
-        ConfirmEdit();
+        confirmEdit();
     }
 }
 
-void TFrmHeader::ConfirmEdit()
+void TFrmHeader::confirmEdit()
 {
     // The main window stays usable while this editor is open: the row may be gone by now. The
     // window stays open then, so the typed value is not lost.
     if (!FItem.isValid()) {
         Messages().showMessage(
-            this, QStringLiteral("字段 ") + AnsiToQString(FItemName.bytes) + QStringLiteral(" 已不存在，修改未保存"));
+            this, QStringLiteral("字段 ") + AnsiToQString(m_itemName.bytes) + QStringLiteral(" 已不存在，修改未保存"));
         return;
     }
     const int row = FItem.row();
-    m_table.setName(row, FItemName.bytesFor(edtHeaderName->text()));
-    m_table.setValue(row, FItemValue.bytesFor(mmoHeaderValue->toPlainText()));
+    m_table.setName(row, m_itemName.bytesFor(edtHeaderName->text()));
+    m_table.setValue(row, m_itemValue.bytesFor(mmoHeaderValue->toPlainText()));
     close();
 }
 
@@ -223,7 +223,7 @@ std::string TFrmHeader::HeldText::bytesFor(const QString& text) const
     return text == shown ? bytes : QStringToAnsi(text);
 }
 
-void TFrmHeader::ConfirmAdd()
+void TFrmHeader::confirmAdd()
 {
     if (edtHeaderName->text().isEmpty()) {
         Messages().showMessage(this, QStringLiteral("字段名不能为空"));
@@ -242,14 +242,14 @@ void TFrmHeader::cbbHeaderNamesClick(int index)
 {
     edtHeaderName->setText(cbbHeaderNames->itemText(index));
     if (chkHeaderLowerCase->isChecked()) {
-        edtHeaderName->setText(FoldAZ(edtHeaderName->text()));
+        edtHeaderName->setText(foldAZ(edtHeaderName->text()));
     }
 }
 
 void TFrmHeader::chkHeaderLowerCaseClick()
 {
     if (chkHeaderLowerCase->isChecked()) {
-        edtHeaderName->setText(FoldAZ(edtHeaderName->text()));
+        edtHeaderName->setText(foldAZ(edtHeaderName->text()));
     }
 }
 
@@ -257,22 +257,22 @@ void TFrmHeader::edtHeaderNameChange()
 {
     cbbHeaderOptions->hide();
     cbbHeaderOptions->clear();
-    const QString folded = FoldAZ(edtHeaderName->text());
-    if (!HasOptionsFor(QStringToAnsi(folded))) {
+    const QString folded = foldAZ(edtHeaderName->text());
+    if (!hasOptionsFor(QStringToAnsi(folded))) {
         return;
     }
-    FillOptionsFor(folded);
+    fillOptionsFor(folded);
     cbbHeaderOptions->setCurrentIndex(-1);
     cbbHeaderOptions->show();
 }
 
 // The same test as a sorted name=value list's name lookup: locale-aware, without regard to case.
-bool TFrmHeader::HasOptionsFor(const std::string& foldedName) const
+bool TFrmHeader::hasOptionsFor(const std::string& foldedName) const
 {
     std::string name;
     std::string value;
     for (const std::string& entry : FHeaderOptions) {
-        if (SplitOption(entry, name, value) && LocaleCompareText(name, foldedName) == 0) {
+        if (splitOption(entry, name, value) && LocaleCompareText(name, foldedName) == 0) {
             return true;
         }
     }
@@ -280,12 +280,12 @@ bool TFrmHeader::HasOptionsFor(const std::string& foldedName) const
 }
 
 // The entries themselves match by their name with A-Z folded, exactly otherwise.
-void TFrmHeader::FillOptionsFor(const QString& foldedName)
+void TFrmHeader::fillOptionsFor(const QString& foldedName)
 {
     std::string name;
     std::string value;
     for (const std::string& entry : FHeaderOptions) {
-        if (SplitOption(entry, name, value) && FoldAZ(AnsiToQString(name)) == foldedName) {
+        if (splitOption(entry, name, value) && foldAZ(AnsiToQString(name)) == foldedName) {
             cbbHeaderOptions->addItem(AnsiToQString(value));
         }
     }

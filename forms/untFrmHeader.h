@@ -39,13 +39,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CreateControls();
-    void ConnectHandlers();
+    void createControls();
+    void connectHandlers();
     void FormCreate();
-    void ConfirmEdit();
-    void ConfirmAdd();
-    bool HasOptionsFor(const std::string& foldedName) const;
-    void FillOptionsFor(const QString& foldedName);
+    void confirmEdit();
+    void confirmAdd();
+    bool hasOptionsFor(const std::string& foldedName) const;
+    void fillOptionsFor(const QString& foldedName);
 
     HeaderTable& m_table;
     // A row's text as its bytes and as its box showed it: an unchanged box gives back the exact
@@ -59,10 +59,10 @@ private:
     };
 
     HeaderTable::RowHandle FItem;
-    HeldText FItemName;
-    HeldText FItemValue;
+    HeldText m_itemName;
+    HeldText m_itemValue;
     StringList FHeaderOptions;
-    bool FCentred = false;
+    bool m_centred = false;
 
 public:
     // Controls; each also carries its name as objectName.

@@ -8,8 +8,9 @@
 // The proxy setting that names a proxy server, as the engines' setProxy numbers it.
 inline constexpr int kNamedProxy = 2;
 
-// One synchronous HTTP exchange, driven the way the send workflow drives the platform's engines:
-// open, optional proxy, headers, send, then the response members. Texts are ANSI byte text.
+// One synchronous HTTP exchange over libcurl, with the members and order of use of the COM
+// request objects the engine list is named after: open, optional proxy, headers, send, then the
+// response members. Texts are ANSI byte text.
 // Every failure throws PollinatorError with a message for the user.
 class HttpEngine
 {

@@ -21,7 +21,7 @@ void InitHttpEngines()
 
 std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
 {
-    // Class names are compared as the platform's registry compares them, without regard to case.
+    // Class names match without regard to case, as COM class names do.
     const std::string wanted = LowerAZ(progId);
     for (const HttpEngineKind& engine : kHttpEngineKinds) {
         if (wanted == LowerAZ(engine.progId)) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-class PlatformFontDialogs : public FontDialogSeam
+class QtFontDialogs : public FontDialogSeam
 {
 public:
     std::optional<QFont> chooseFont(QWidget* owner, const QFont& initial) override
@@ -22,8 +22,8 @@ public:
     }
 };
 
-PlatformFontDialogs g_platformDialogs;
-FontDialogSeam* g_seam = &g_platformDialogs;
+QtFontDialogs g_qtDialogs;
+FontDialogSeam* g_seam = &g_qtDialogs;
 
 } // namespace
 
@@ -34,5 +34,5 @@ FontDialogSeam& FontDialogs()
 
 void SetFontDialogs(FontDialogSeam* seam)
 {
-    g_seam = seam ? seam : &g_platformDialogs;
+    g_seam = seam ? seam : &g_qtDialogs;
 }

@@ -15,13 +15,13 @@ constexpr int kValueColumn = 1;
 constexpr int kNameColumnWidth = 120;
 constexpr int kBytesRole = Qt::UserRole;
 
-void SetCell(QTreeWidgetItem* item, int column, const std::string& bytes)
+void setCell(QTreeWidgetItem* item, int column, const std::string& bytes)
 {
     item->setText(column, AnsiToQString(bytes));
     item->setData(column, kBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-std::string CellBytes(const QTreeWidgetItem* item, int column)
+std::string cellBytes(const QTreeWidgetItem* item, int column)
 {
     const QVariant stored = item->data(column, kBytesRole);
     if (!stored.isValid()) {
@@ -59,12 +59,12 @@ int HeaderTable::rowCount() const
 
 std::string HeaderTable::name(int row) const
 {
-    return CellBytes(topLevelItem(row), kNameColumn);
+    return cellBytes(topLevelItem(row), kNameColumn);
 }
 
 std::string HeaderTable::value(int row) const
 {
-    return CellBytes(topLevelItem(row), kValueColumn);
+    return cellBytes(topLevelItem(row), kValueColumn);
 }
 
 HeaderRows HeaderTable::rows() const
@@ -78,20 +78,20 @@ HeaderRows HeaderTable::rows() const
 
 void HeaderTable::setName(int row, const std::string& name)
 {
-    SetCell(topLevelItem(row), kNameColumn, name);
+    setCell(topLevelItem(row), kNameColumn, name);
 }
 
 void HeaderTable::setValue(int row, const std::string& value)
 {
-    SetCell(topLevelItem(row), kValueColumn, value);
+    setCell(topLevelItem(row), kValueColumn, value);
 }
 
 void HeaderTable::append(const std::string& name, const std::string& value)
 {
     auto* item = new QTreeWidgetItem();
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    SetCell(item, kNameColumn, name);
-    SetCell(item, kValueColumn, value);
+    setCell(item, kNameColumn, name);
+    setCell(item, kValueColumn, value);
     addTopLevelItem(item);
 }
 

@@ -21,7 +21,7 @@ constexpr SaveFilter kSaveFilters[] = {
     {"其它文件(*.*)", "*", ""},
 };
 
-QStringList NameFilters()
+QStringList nameFilters()
 {
     QStringList filters;
     for (const SaveFilter& filter : kSaveFilters) {
@@ -41,7 +41,7 @@ public:
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setSizeGripEnabled(true);
-        const QStringList filters = NameFilters();
+        const QStringList filters = nameFilters();
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
         dialog.setDefaultSuffix(QString::fromUtf8(kSaveFilters[0].suffix));
