@@ -1,6 +1,5 @@
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
-#include "util/UTF8Unit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -81,7 +80,7 @@ TEST_F(Download, SavesTheBodyByteForByteAndLeavesTheShownResponse)
     EXPECT_TRUE(saved == body);
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("文件保存完成"));
     EXPECT_EQ(panel(kStatusPanel), QString()) << "emptied when the run starts, not written by a download";
-    EXPECT_EQ(panel(kSizePanel), AnsiToQString(FormatByteSize(static_cast<int64_t>(body.size()))));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("292.97 KB ")) << "300000 bytes";
     EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("shown before"));
     EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QStringLiteral("headers before"));
     EXPECT_EQ(window->html(), "");
@@ -97,7 +96,7 @@ TEST_F(Download, ReplacesAnExistingFileAndAnEmptyBodyGivesAnEmptyFile)
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(ReadFile(target), "");
-    EXPECT_EQ(panel(kSizePanel), AnsiToQString(FormatByteSize(0)));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("0 Byte"));
 }
 
 TEST_F(Download, SaveDialogOffersTheFiveFileTypesAndGivesABareNameTheTxtExtension)

@@ -55,24 +55,12 @@ TEST_F(HeaderTableOps, AddHeaderRefusesANameThatIsPresentInAnyCase)
 TEST_F(HeaderTableOps, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
 {
     AppendRows(*window, {{"Cookie", "a=1"}});
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QMessageBox::StandardButtons buttons;
-    withRealDialogs([this] { window->AddHeader("cookie", "b=2"); },
-                    [&](QWidget& dialog) {
-                        auto* box = qobject_cast<QMessageBox*>(&dialog);
-                        ASSERT_NE(box, nullptr);
-                        caption = box->windowTitle();
-                        text = box->text();
-                        icon = box->icon();
-                        buttons = box->standardButtons();
-                        box->button(QMessageBox::Ok)->click();
-                    });
-    EXPECT_EQ(caption, QStringLiteral("Pollinator"));
-    EXPECT_EQ(text, QStringLiteral("字段 cookie 已存在"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    const ShownBox box = captureMessageBox([this] { window->AddHeader("cookie", "b=2"); }, QMessageBox::Ok);
+    EXPECT_EQ(box.caption, QStringLiteral("Pollinator"));
+    EXPECT_EQ(box.text, QStringLiteral("字段 cookie 已存在"));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(box.owner, window.get());
     EXPECT_EQ(RowsOf(*window), (Rows{{"Cookie", "a=1"}}));
 }
 

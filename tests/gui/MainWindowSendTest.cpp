@@ -2,8 +2,6 @@
 #include "platform/PollinatorError.h"
 #include "platform/WebBrowser.h"
 #include "support/LoopbackServer.h"
-#include "util/CookieTextUnit.h"
-#include "util/UTF8Unit.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -245,32 +243,15 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionIsAPlainYesNoBoxWithYesAsDefault)
 {
     server.respondWith(Ok("x"));
     window->lvwHeaders->append("Accept-Encoding", "gzip");
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    const QWidget* owner = nullptr;
     setUrl(server.url("/ae"));
-    withRealDialogs([this] { send(); },
-                    [&](QWidget& dialog) {
-                        auto* box = qobject_cast<QMessageBox*>(&dialog);
-                        ASSERT_NE(box, nullptr);
-                        caption = box->windowTitle();
-                        text = box->text();
-                        icon = box->icon();
-                        buttons = box->standardButtons();
-                        defaultButton = box->standardButton(box->defaultButton());
-                        owner = box->parentWidget();
-                        box->button(QMessageBox::No)->click();
-                    });
+    const ShownBox box = captureMessageBox([this] { send(); }, QMessageBox::No);
 
-    EXPECT_EQ(caption, QStringLiteral("提示"));
-    EXPECT_EQ(text, QStringLiteral("设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(defaultButton, QMessageBox::Yes);
-    EXPECT_EQ(owner, window.get());
+    EXPECT_EQ(box.caption, QStringLiteral("提示"));
+    EXPECT_EQ(box.text, QStringLiteral("设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(box.owner, window.get());
     EXPECT_EQ(window->FindHeader("Accept-Encoding"), 0) << "answered No";
     EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "gzip");
 }
@@ -344,6 +325,7 @@ struct BodyCase
     std::string body;
     std::string html; // what FHtml holds afterwards
     const char* status;
+    const char* size;
 };
 
 class ResponseBodies : public SendWorkflow, public testing::WithParamInterface<BodyCase>
@@ -362,17 +344,18 @@ TEST_P(ResponseBodies, ShownAsTextAfterUtf8Decoding)
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
     EXPECT_EQ(panel(kStatusPanel), QString::fromUtf8(c.status));
-    EXPECT_EQ(panel(kSizePanel), AnsiToQString(FormatByteSize(static_cast<int64_t>(c.body.size()))));
+    EXPECT_EQ(panel(kSizePanel), QString::fromUtf8(c.size));
 }
 
 const BodyCase kBodies[] = {
-    {"ZeroBytes", "HTTP/1.1 200 OK", "", "", "200 OK"},
-    {"Ascii", "HTTP/1.1 200 OK", "<p>plain</p>", "<p>plain</p>", "200 OK"},
-    {"Utf8", "HTTP/1.1 200 OK", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK"},
-    {"Gbk", "HTTP/1.1 200 OK", "<p>\xD6\xD0\xCE\xC4</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK"},
-    {"NotFound", "HTTP/1.1 404 Not Found", "<h1>missing</h1>", "<h1>missing</h1>", "404 Not Found"},
-    {"ServerError", "HTTP/1.1 500 Internal Server Error", "oops", "oops", "500 Internal Server Error"},
-    {"ReasonInChinese", "HTTP/1.1 201 \xB4\xB4\xBD\xA8", "made", "made", "201 创建"},
+    {"ZeroBytes", "HTTP/1.1 200 OK", "", "", "200 OK", "0 Byte"},
+    {"Ascii", "HTTP/1.1 200 OK", "<p>plain</p>", "<p>plain</p>", "200 OK", "12 Byte"},
+    {"Utf8", "HTTP/1.1 200 OK", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK", "13 Byte"},
+    {"Gbk", "HTTP/1.1 200 OK", "<p>\xD6\xD0\xCE\xC4</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK", "11 Byte"},
+    {"NotFound", "HTTP/1.1 404 Not Found", "<h1>missing</h1>", "<h1>missing</h1>", "404 Not Found", "16 Byte"},
+    {"ServerError", "HTTP/1.1 500 Internal Server Error", "oops", "oops", "500 Internal Server Error", "4 Byte"},
+    {"ReasonInChinese", "HTTP/1.1 201 \xB4\xB4\xBD\xA8", "made", "made", "201 创建", "4 Byte"},
+    {"Kilobytes", "HTTP/1.1 200 OK", std::string(1536, 'k'), std::string(1536, 'k'), "200 OK", "1.50 KB "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResponseBodies, testing::ValuesIn(kBodies),
@@ -385,7 +368,7 @@ TEST_F(SendWorkflow, HeaderBoxShowsTheRawHeaderBlock)
 
     EXPECT_EQ(window->mmoRespHeaders->toPlainText(),
               QStringLiteral("Server: loop\nX-Two:  spaced \nContent-Length: 3\n"));
-    EXPECT_EQ(panel(kSizePanel), AnsiToQString(FormatByteSize(3)));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("3 Byte"));
 }
 
 TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
@@ -407,13 +390,9 @@ TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
     window->cbbResultType->setCurrentIndex(1);
     sendTo("/plain");
 
-    const std::string decoded = DecodeUTF8String(page);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
-    EXPECT_TRUE(window->html() == decoded);
-    QString plain = AnsiToQString(HtmlToPlainText(decoded));
-    EXPECT_EQ(window->mmoHtml->toPlainText(), plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    EXPECT_TRUE(window->mmoHtml->toPlainText().contains(QStringLiteral("中")));
-    EXPECT_FALSE(window->mmoHtml->toPlainText().contains(QStringLiteral("<p>")));
+    EXPECT_TRUE(window->html() == "<html><head><title>t</title></head><body><p>\xD6\xD0</p><p>b</p></body></html>");
+    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("中\n\nb"));
 }
 
 QStringList g_debugOutput;

@@ -1,6 +1,7 @@
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
 #include "gui/HeaderTableRows.h"
+#include "gui/TempExecutable.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -75,9 +76,6 @@ int CharsetProperty(const QWidget* widget)
 class SettingsTest : public testing::Test
 {
 protected:
-    SettingsTest() { OverrideExecutablePath(m_dir.file("pollinator")); }
-    ~SettingsTest() override { OverrideExecutablePath(std::nullopt); }
-
     std::filesystem::path iniPath() const { return m_dir.file("pollinator.ini"); }
     std::filesystem::path headersPath() const { return m_dir.file("Headers.dat"); }
     void writeIni(const std::string& content) const { ReplaceFileContents(iniPath(), content); }
@@ -88,7 +86,8 @@ protected:
     }
     std::unique_ptr<TFrmMain> start() const { return std::make_unique<TFrmMain>(); }
 
-    TempDir m_dir;
+    TempExecutable m_executable;
+    const TempDir& m_dir = m_executable.dir;
     FakeMessages m_messages;
     FakeFontDialogs m_fontDialogs;
 };
