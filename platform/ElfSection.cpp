@@ -44,9 +44,9 @@ private:
     bool m_bigEndian;
 };
 
-#define ELF_FIELD(reader, base, type, member)                                                                         \
-    (reader).field((base), offsetof(Elf32_##type, member), sizeof(Elf32_##type::member), offsetof(Elf64_##type, member), \
-                   sizeof(Elf64_##type::member))
+#define ELF_FIELD(reader, base, type, member)                                                                          \
+    (reader).field((base), offsetof(Elf32_##type, member), sizeof(Elf32_##type::member),                               \
+                   offsetof(Elf64_##type, member), sizeof(Elf64_##type::member))
 
 struct SectionHeader
 {

@@ -18,7 +18,8 @@ struct Node
 
 uint16_t Read16(std::string_view block, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(block[at]) | static_cast<unsigned char>(block[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(block[at])
+                                 | static_cast<unsigned char>(block[at + 1]) << 8);
 }
 
 size_t AlignTo4(size_t at)

@@ -18,8 +18,8 @@ std::string ValidBlock()
 
 uint16_t Read16(const std::string& block, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(block.at(at)) | static_cast<unsigned char>(block.at(at + 1))
-                                                                                 << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(block.at(at))
+                                 | static_cast<unsigned char>(block.at(at + 1)) << 8);
 }
 
 void Write16(std::string& block, size_t at, uint16_t value)
@@ -116,42 +116,42 @@ TEST_P(DamagedBlocks, GiveNotFoundInsteadOfReadingOutside)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedBlocks,
-    testing::Values(
-        Damage{"Empty", [](std::string& b) { b.clear(); }, false, false},
-        Damage{"HeadOnly", [](std::string& b) { b.resize(4); }, false, false},
-        Damage{"Truncated", [](std::string& b) { b.resize(b.size() / 2); }, false, false},
-        Damage{"RootLengthPastTheEnd", [](std::string& b) { Write16(b, 0, static_cast<uint16_t>(b.size() + 4)); },
-               false, false},
-        Damage{"RootLengthBelowItsHead", [](std::string& b) { Write16(b, 0, 4); }, false, false},
-        Damage{"RootValueLengthPastTheEnd", [](std::string& b) { Write16(b, 2, 0xFFFF); }, false, false},
-        Damage{"RootKeyWithoutTerminator",
-               [](std::string& b) {
-                   const size_t keyEnd = kBlockHeadBytes + 2 * 15;
-                   Write16(b, 0, static_cast<uint16_t>(keyEnd));
-                   b.resize(keyEnd);
-               },
-               false, false},
-        Damage{"ChildLengthPastItsParent",
-               [](std::string& b) { Write16(b, NodeStart(b, u"StringFileInfo"), 0xFFF0); }, true, false},
-        Damage{"ChildAsLongAsItsParent",
-               [](std::string& b) { Write16(b, NodeStart(b, u"StringFileInfo"), Read16(b, 0)); }, true, false},
-        Damage{"ChildOfLengthZero", [](std::string& b) { Write16(b, NodeStart(b, u"StringFileInfo"), 0); }, true,
-               false},
-        Damage{"OddKeyLengthCutsTheTerminator",
-               [](std::string& b) {
-                   const size_t at = NodeStart(b, u"CompanyName");
-                   Write16(b, at, static_cast<uint16_t>(kBlockHeadBytes + 2 * 11 + 1));
-               },
-               true, false},
-        Damage{"TextLengthPastItsBlock",
-               [](std::string& b) { Write16(b, NodeStart(b, u"CompanyName") + 2, 0x7FFF); }, true, false},
-        Damage{"TextWithoutTerminator",
-               [](std::string& b) {
-                   const size_t at = NodeStart(b, u"CompanyName");
-                   const size_t value = at + 32; // head, key and its zero, padded to 4 bytes
-                   Write16(b, value + 6, u'!');
-               },
-               true, true}),
+    testing::Values(Damage{"Empty", [](std::string& b) { b.clear(); }, false, false},
+                    Damage{"HeadOnly", [](std::string& b) { b.resize(4); }, false, false},
+                    Damage{"Truncated", [](std::string& b) { b.resize(b.size() / 2); }, false, false},
+                    Damage{"RootLengthPastTheEnd",
+                           [](std::string& b) { Write16(b, 0, static_cast<uint16_t>(b.size() + 4)); }, false, false},
+                    Damage{"RootLengthBelowItsHead", [](std::string& b) { Write16(b, 0, 4); }, false, false},
+                    Damage{"RootValueLengthPastTheEnd", [](std::string& b) { Write16(b, 2, 0xFFFF); }, false, false},
+                    Damage{"RootKeyWithoutTerminator",
+                           [](std::string& b) {
+                               const size_t keyEnd = kBlockHeadBytes + 2 * 15;
+                               Write16(b, 0, static_cast<uint16_t>(keyEnd));
+                               b.resize(keyEnd);
+                           },
+                           false, false},
+                    Damage{"ChildLengthPastItsParent",
+                           [](std::string& b) { Write16(b, NodeStart(b, u"StringFileInfo"), 0xFFF0); }, true, false},
+                    Damage{"ChildAsLongAsItsParent",
+                           [](std::string& b) { Write16(b, NodeStart(b, u"StringFileInfo"), Read16(b, 0)); }, true,
+                           false},
+                    Damage{"ChildOfLengthZero", [](std::string& b) { Write16(b, NodeStart(b, u"StringFileInfo"), 0); },
+                           true, false},
+                    Damage{"OddKeyLengthCutsTheTerminator",
+                           [](std::string& b) {
+                               const size_t at = NodeStart(b, u"CompanyName");
+                               Write16(b, at, static_cast<uint16_t>(kBlockHeadBytes + 2 * 11 + 1));
+                           },
+                           true, false},
+                    Damage{"TextLengthPastItsBlock",
+                           [](std::string& b) { Write16(b, NodeStart(b, u"CompanyName") + 2, 0x7FFF); }, true, false},
+                    Damage{"TextWithoutTerminator",
+                           [](std::string& b) {
+                               const size_t at = NodeStart(b, u"CompanyName");
+                               const size_t value = at + 32; // head, key and its zero, padded to 4 bytes
+                               Write16(b, value + 6, u'!');
+                           },
+                           true, true}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(VersionBlock, ATextWithoutTerminatorEndsWithItsValue)
@@ -166,8 +166,9 @@ TEST(VersionBlock, ATextWithoutTerminatorEndsWithItsValue)
 TEST(VersionBlock, TooLongBlocksAreRefusedByTheWriter)
 {
     const std::u16string longText(40000, u'x');
-    EXPECT_THROW(WriteVersionBlock(VersionInfoNode(FixedInfoFor(1, 0, 0, 0), {{u"080403A8", {{u"Comments", longText}}}})),
-                 std::length_error);
+    EXPECT_THROW(
+        WriteVersionBlock(VersionInfoNode(FixedInfoFor(1, 0, 0, 0), {{u"080403A8", {{u"Comments", longText}}}})),
+        std::length_error);
 }
 
 } // namespace

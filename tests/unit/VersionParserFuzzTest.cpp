@@ -14,9 +14,9 @@ namespace {
 
 constexpr int kRounds = 6000;
 
-const std::u16string_view kPaths[] = {u"\\", u"\\StringFileInfo\\080403A8\\CompanyName",
-                                       u"\\StringFileInfo\\040904E4\\ProductName", u"\\VarFileInfo\\Translation",
-                                       u"\\A\\B\\C\\D\\E"};
+const std::u16string_view kPaths[]
+    = {u"\\", u"\\StringFileInfo\\080403A8\\CompanyName", u"\\StringFileInfo\\040904E4\\ProductName",
+       u"\\VarFileInfo\\Translation", u"\\A\\B\\C\\D\\E"};
 
 std::string ValidBlock()
 {
@@ -93,7 +93,8 @@ TEST(VersionParserFuzz, QueriesWriteTheirTextsOnlyIntoTheBuffer)
         bytes.resize(std::max<size_t>(length, 2));
         std::vector<unsigned char> buffer(3 * length + 2, 0);
         std::copy(bytes.begin(), bytes.end(), buffer.begin());
-        for (const char* path : {"\\", "\\StringFileInfo\\080403A8\\CompanyName", "\\StringFileInfo\\040904E4\\ProductName"}) {
+        for (const char* path :
+             {"\\", "\\StringFileInfo\\080403A8\\CompanyName", "\\StringFileInfo\\040904E4\\ProductName"}) {
             void* value = nullptr;
             uint32_t size = 0;
             if (VerQueryValueA(buffer.data(), path, &value, &size)) {

@@ -1,10 +1,10 @@
+#include "util/VersionUnit.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/VersionInfoApi.h"
 #include "support/ElfImage.h"
 #include "support/TempDir.h"
 #include "support/VersionFile.h"
-#include "util/VersionUnit.h"
 
 #include <elf.h>
 #include <functional>
@@ -14,9 +14,15 @@
 namespace {
 
 const VersionStrings kAllTen = {
-    {u"CompanyName", u"Pollinator 开发组"}, {u"FileDescription", u"描述"},   {u"FileVersion", u"1.4.2.9"},
-    {u"InternalName", u"inner"},           {u"LegalCopyright", u"(C)"},    {u"LegalTrademarks", u"TM"},
-    {u"OriginalFilename", u"orig"},        {u"ProductName", u"产品"},      {u"ProductVersion", u"1.4"},
+    {u"CompanyName", u"Pollinator 开发组"},
+    {u"FileDescription", u"描述"},
+    {u"FileVersion", u"1.4.2.9"},
+    {u"InternalName", u"inner"},
+    {u"LegalCopyright", u"(C)"},
+    {u"LegalTrademarks", u"TM"},
+    {u"OriginalFilename", u"orig"},
+    {u"ProductName", u"产品"},
+    {u"ProductVersion", u"1.4"},
     {u"Comments", u"备注"},
 };
 
@@ -67,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileVersions,
 
 TEST_F(VersionFiles, AllTextsComeFromTheChineseBlockInTheAnsiCodePage)
 {
-    const std::string file = write(VersionBlockFor(1, 4, 2, 9, {{u"080403A8", kAllTen}, {u"040904E4", {{u"CompanyName", u"Other"}}}}));
+    const std::string file
+        = write(VersionBlockFor(1, 4, 2, 9, {{u"080403A8", kAllTen}, {u"040904E4", {{u"CompanyName", u"Other"}}}}));
     TFileVersionInfo info;
     ASSERT_TRUE(ReadFileVersionInfo(file.c_str(), info));
     EXPECT_EQ(info.FixedInfo.dwSignature, kFixedFileInfoSignature);
@@ -141,7 +148,8 @@ TEST_F(VersionFiles, TheQueryFunctionsWorkAsThePlatformsDo)
     EXPECT_EQ(handle, 0u);
     ASSERT_GT(size, 0u);
     std::vector<unsigned char> small(size - 1);
-    EXPECT_FALSE(GetFileVersionInfoA(file.c_str(), 0, size - 1, small.data())) << "a block that does not fit is refused";
+    EXPECT_FALSE(GetFileVersionInfoA(file.c_str(), 0, size - 1, small.data()))
+        << "a block that does not fit is refused";
 
     std::vector<unsigned char> buffer(size);
     ASSERT_TRUE(GetFileVersionInfoA(file.c_str(), 0, size, buffer.data()));
@@ -158,9 +166,10 @@ TEST_F(VersionFiles, TheQueryFunctionsWorkAsThePlatformsDo)
 TEST_F(VersionFiles, ThirtyTwoBitAndBigEndianFilesAreReadToo)
 {
     const std::string block = VersionBlockFor(3, 12, 0, 1, {{u"080403A8", kAllTen}});
-    for (const ElfImage::Options options : {ElfImage::Options{false, false}, ElfImage::Options{false, true},
-                                            ElfImage::Options{true, true}}) {
-        ElfImage(ElfImage::Sections{{".text", "code"}, {kVersionSectionName, block}}, options).writeTo(m_dir.file("other"));
+    for (const ElfImage::Options options :
+         {ElfImage::Options{false, false}, ElfImage::Options{false, true}, ElfImage::Options{true, true}}) {
+        ElfImage(ElfImage::Sections{{".text", "code"}, {kVersionSectionName, block}}, options)
+            .writeTo(m_dir.file("other"));
         EXPECT_EQ(appVersionOf(m_dir.file("other").string()), "3.12.0") << options.is64 << options.bigEndian;
     }
 }
@@ -189,7 +198,8 @@ class DamagedFiles : public VersionFiles, public testing::WithParamInterface<Fil
 
 TEST_P(DamagedFiles, HaveNoVersion)
 {
-    ElfImage image(ElfImage::Sections{{".text", "code"}, {kVersionSectionName, VersionBlockFor(1, 4, 2, 9, {{u"080403A8", kAllTen}})}});
+    ElfImage image(ElfImage::Sections{{".text", "code"},
+                                      {kVersionSectionName, VersionBlockFor(1, 4, 2, 9, {{u"080403A8", kAllTen}})}});
     const std::filesystem::path file = m_dir.file("damaged");
     GetParam().make(file, image);
     uint32_t handle = 0;
@@ -214,11 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
         FileDamage{"Empty", [](const std::filesystem::path& f, ElfImage&) { WriteBytes(f, ""); }},
         FileDamage{"NotElf", [](const std::filesystem::path& f, ElfImage&) { WriteBytes(f, "#!/bin/sh\necho hi\n"); }},
         FileDamage{"Folder", [](const std::filesystem::path& f, ElfImage&) { std::filesystem::create_directory(f); }},
-        FileDamage{"NamedPipe", [](const std::filesystem::path& f, ElfImage&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        FileDamage{"NamedPipe",
+                   [](const std::filesystem::path& f, ElfImage&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
         FileDamage{"ElfWithoutTheSection",
-                   [](const std::filesystem::path& f, ElfImage&) { ElfImage(ElfImage::Sections{{".text", "code"}}).writeTo(f); }},
+                   [](const std::filesystem::path& f, ElfImage&) {
+                       ElfImage(ElfImage::Sections{{".text", "code"}}).writeTo(f);
+                   }},
         FileDamage{"CutInTheSection",
-                   [](const std::filesystem::path& f, ElfImage& i) { WriteBytes(f, i.bytes.substr(0, i.sectionData(2) + 40)); }},
+                   [](const std::filesystem::path& f, ElfImage& i) {
+                       WriteBytes(f, i.bytes.substr(0, i.sectionData(2) + 40));
+                   }},
         FileDamage{"SectionPastTheEnd",
                    [](const std::filesystem::path& f, ElfImage& i) {
                        Patch(f, i, i.sectionOffsetField(2), i.bytes.size() - 8, i.offsetWidth());
@@ -228,17 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                        Patch(f, i, i.sectionSizeField(2), uint64_t(1) << 31, i.offsetWidth());
                    }},
         FileDamage{"SectionTooSmallForTheBlock",
-                   [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.sectionSizeField(2), 16, i.offsetWidth()); }},
-        FileDamage{"SectionWithoutData",
-                   [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.sectionTypeField(2), SHT_NOBITS, 4); }},
+                   [](const std::filesystem::path& f, ElfImage& i) {
+                       Patch(f, i, i.sectionSizeField(2), 16, i.offsetWidth());
+                   }},
+        FileDamage{
+            "SectionWithoutData",
+            [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.sectionTypeField(2), SHT_NOBITS, 4); }},
         FileDamage{"SectionHeadersPastTheEnd",
-                   [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.shoffField(), 1u << 30, i.offsetWidth()); }},
+                   [](const std::filesystem::path& f, ElfImage& i) {
+                       Patch(f, i, i.shoffField(), 1u << 30, i.offsetWidth());
+                   }},
         FileDamage{"TooManySectionHeaders",
                    [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.shnumField(), 0xFEFF, 2); }},
         FileDamage{"NamesIndexOutOfRange",
                    [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.shstrndxField(), 40, 2); }},
-        FileDamage{"NameOffsetPastTheNames",
-                   [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.sectionNameField(2), 0x7FFFFFFF, 4); }},
+        FileDamage{
+            "NameOffsetPastTheNames",
+            [](const std::filesystem::path& f, ElfImage& i) { Patch(f, i, i.sectionNameField(2), 0x7FFFFFFF, 4); }},
         FileDamage{"RootLengthPastTheSection",
                    [](const std::filesystem::path& f, ElfImage& i) {
                        i.bytes[i.sectionData(2)] = '\xFF';
