@@ -6,10 +6,6 @@ void TFrmMain::chkUseProxyClick() { }
 
 void TFrmMain::mniProxyClick() { }
 
-void TFrmMain::mniHelpClick() { }
-
-void TFrmMain::mniAboutClick() { }
-
 void TFrmMain::mniClearIECookiesClick() { }
 
 void TFrmMain::LoadProxySettings() { }

@@ -5,9 +5,11 @@
 #include "app/HandlerGuard.h"
 #include "app/MenuIcons.h"
 #include "app/StatusBarPanels.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
+#include "util/VersionUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -337,8 +339,8 @@ void TFrmMain::connectHandlers()
 
 void TFrmMain::FormCreate()
 {
-    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + QStringLiteral(POLLINATOR_VERSION)
-                   + QStringLiteral("   ") + AuthorCredit());
+    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + AnsiToQString(GetAppVersion()) + QStringLiteral("   ")
+                   + AuthorCredit());
 
     const AppPaths paths = CurrentAppPaths();
     FHeadersFile = paths.headersFile.string();
