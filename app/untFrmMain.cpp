@@ -6,6 +6,7 @@
 #include "app/MenuIcons.h"
 #include "app/StatusBarPanels.h"
 #include "platform/AppPaths.h"
+#include "platform/DataProtection.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
 
@@ -145,7 +146,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     centreOnScreen();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    WipeText(FProxyPwd);
+}
 
 void TFrmMain::createTopPanel()
 {
