@@ -1,43 +1,13 @@
 #include "ChildProcess.h"
 #include "EngineFixture.h"
+#include "Tinyproxy.h"
 
 #include "platform/AnsiCodePage.h"
-#include "support/TempDir.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
-
-constexpr char kTinyproxy[] = "/usr/bin/tinyproxy";
-
-// A real tinyproxy on a free loopback port, in the foreground; ready once its log says it accepts connections.
-class Tinyproxy
-{
-public:
-    Tinyproxy()
-        : m_port(FreeLoopbackPort())
-        , m_process(start(m_folder, m_port))
-    { }
-
-    bool ready() const { return m_process->ready(); }
-    std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
-
-private:
-    static std::unique_ptr<ChildProcess> start(const TempDir& folder, uint16_t port)
-    {
-        const std::filesystem::path config = folder.file("tinyproxy.conf");
-        std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
-                              << "LogLevel Info\nMaxClients 10\n";
-        return std::make_unique<ChildProcess>(std::vector<std::string>{kTinyproxy, "-d", "-c", config.string()},
-                                              "Accepting connections");
-    }
-
-    TempDir m_folder;
-    uint16_t m_port;
-    std::unique_ptr<ChildProcess> m_process;
-};
 
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnvironment
@@ -70,7 +40,7 @@ using ProxyTest = EngineTest;
 
 TEST_P(ProxyTest, NamedProxyCarriesTheRequest)
 {
-    if (access(kTinyproxy, X_OK) != 0) {
+    if (!Tinyproxy::installed()) {
         GTEST_SKIP() << "tinyproxy is not installed";
     }
     Tinyproxy proxy;
