@@ -91,9 +91,7 @@ TFrmProxy::~TFrmProxy() = default;
 void TFrmProxy::CreateControls()
 {
     lbl1 = AutoSizedLabel(this, "lbl1", QStringLiteral("只支持http代理"), QPoint(112, 2));
-    QPalette blue = lbl1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    lbl1->setPalette(blue);
+    lbl1->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
 
     lblProxyServer = AutoSizedLabel(this, "lblProxyServer", QStringLiteral("服务器"), QPoint(22, 33));
     edtProxyServer = EditBox(this, "edtProxyServer", QRect(96, 29, 185, 27));
