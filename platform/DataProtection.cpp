@@ -248,7 +248,8 @@ UnprotectedText UnprotectText(const std::string& stored)
     if (encoded.size() > kMaxProtectedChars || sodium_init() < 0) {
         return undecryptable;
     }
-    std::vector<unsigned char> sealed(encoded.size());
+    // One spare byte keeps the buffer's address valid for an empty value.
+    std::vector<unsigned char> sealed(encoded.size() + 1);
     size_t sealedSize = 0;
     const char* end = nullptr;
     if (sodium_base642bin(sealed.data(), sealed.size(), encoded.data(), encoded.size(), nullptr, &sealedSize, &end,

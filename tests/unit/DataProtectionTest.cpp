@@ -53,7 +53,9 @@ TEST_F(DataProtectionTest, ProtectedTextComesBackAndHidesTheSecret)
                                       std::string(4096, 'x'), std::string("nul\0inside", 10)}) {
         const std::string stored = ProtectText(secret);
         EXPECT_EQ(stored.rfind(kProtectedPrefix, 0), 0u);
-        EXPECT_EQ(stored.find(secret), std::string::npos);
+        if (secret.size() >= 4) { // a shorter one may turn up in base64 by chance
+            EXPECT_EQ(stored.find(secret), std::string::npos);
+        }
         EXPECT_EQ(stored.find_first_of("\r\n"), std::string::npos) << "one line of the settings file";
         const UnprotectedText back = UnprotectText(stored);
         EXPECT_FALSE(back.undecryptable);
