@@ -7,6 +7,7 @@
 #include "app/StatusBarPanels.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
+#include "platform/DataProtection.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
 #include "util/VersionUnit.h"
@@ -147,7 +148,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     centreOnScreen();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    WipeText(FProxyPwd);
+}
 
 void TFrmMain::createTopPanel()
 {
