@@ -2,6 +2,7 @@
 #include "platform/HttpEngine.h"
 
 #include <QApplication>
+#include <QNetworkProxyFactory>
 
 int main(int argc, char* argv[])
 {
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pollinator"));
+    // The browser's proxy is the program's own setting, never http_proxy or the desktop's.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
     TFrmMain FrmMain;
     FrmMain.show();
     return QApplication::exec();

@@ -4,7 +4,9 @@
 #include "app/MenuIcons.h"
 #include "app/OwnFont.h"
 #include "app/StatusBarPanels.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
+#include "platform/DataProtection.h"
 #include "platform/HttpEngineKinds.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
@@ -12,6 +14,7 @@
 #include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
+#include "util/VersionUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -134,7 +137,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     centreOnScreen();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    WipeText(FProxyPwd);
+}
 
 void TFrmMain::createTopPanel()
 {
@@ -309,8 +315,8 @@ void TFrmMain::connectHandlers()
 
 void TFrmMain::FormCreate()
 {
-    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + QStringLiteral(POLLINATOR_VERSION)
-                   + QStringLiteral("   ") + AuthorCredit());
+    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + AnsiToQString(GetAppVersion()) + QStringLiteral("   ")
+                   + AuthorCredit());
 
     const AppPaths paths = CurrentAppPaths();
     FHeadersFile = paths.headersFile.string();

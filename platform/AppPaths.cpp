@@ -67,6 +67,11 @@ AppPaths CurrentAppPaths()
     return AppPathsFor(RunningExecutable(), UserConfigFolder());
 }
 
+std::filesystem::path RunningExecutablePath()
+{
+    return RunningExecutable();
+}
+
 void OverrideExecutablePath(std::optional<std::filesystem::path> executable)
 {
     ExecutableOverride() = std::move(executable);

@@ -24,6 +24,9 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 // The paths of the running program.
 AppPaths CurrentAppPaths();
 
-// Makes CurrentAppPaths answer as if the program ran from `executable`; nullopt restores the real one.
-// Window tests use it to keep their files in a temporary folder.
+// The running program's executable, or the one OverrideExecutablePath names.
+std::filesystem::path RunningExecutablePath();
+
+// Makes CurrentAppPaths and RunningExecutablePath answer as if the program ran from `executable`;
+// nullopt restores the real one. Window tests use it to keep their files in a temporary folder.
 void OverrideExecutablePath(std::optional<std::filesystem::path> executable);

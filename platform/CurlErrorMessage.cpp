@@ -41,6 +41,9 @@ std::string protocolMessage(const CurlFailure& f)
 
 std::string receiveMessage(const CurlFailure& f)
 {
+    if (f.proxyStatus == 407) {
+        return ProxyAuthenticationMessage(f.proxy);
+    }
     if (f.proxyStatus >= 300) {
         return text(u8"代理服务器拒绝了连接请求(状态 ") + std::to_string(f.proxyStatus) + "): " + f.proxy;
     }
@@ -56,6 +59,11 @@ std::string receiveMessage(const CurlFailure& f)
 }
 
 } // namespace
+
+std::string ProxyAuthenticationMessage(const std::string& proxy)
+{
+    return text(u8"代理服务器要求身份验证(状态 407): 代理用户名或密码不对, 或者没有设置: ") + proxy;
+}
 
 std::string CurlErrorMessage(const CurlFailure& f)
 {

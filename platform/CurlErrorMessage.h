@@ -19,3 +19,6 @@ struct CurlFailure
 
 // The user's message, in Chinese (ANSI byte text): what happened, with the URL or host where it helps.
 std::string CurlErrorMessage(const CurlFailure& failure);
+
+// A proxy that answered 407: it wants credentials, or refused the ones given.
+std::string ProxyAuthenticationMessage(const std::string& proxy);

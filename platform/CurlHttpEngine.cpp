@@ -12,6 +12,7 @@ namespace {
 constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
+constexpr long kProxyAuthenticationRequired = 407;
 
 bool isTokenChar(char c)
 {
@@ -168,6 +169,11 @@ void CurlHttpEngine::send(const std::string& body)
     const CURLcode code = m_curl.perform(static_cast<int>(std::clamp(m_idleMs / 10, 10L, 1000L)));
     if (code != CURLE_OK) {
         failTransfer(code);
+    }
+    // The proxy's refusal is no answer of the site: not shown, not saved as its page.
+    if (!m_proxy.empty() && m_curl.infoLong(CURLINFO_RESPONSE_CODE) == kProxyAuthenticationRequired) {
+        clearResponse();
+        throw PollinatorError(ProxyAuthenticationMessage(m_proxy));
     }
     if (m_download) {
         try {

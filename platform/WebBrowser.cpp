@@ -1,5 +1,7 @@
 #include "platform/WebBrowser.h"
 
+#include "platform/InternetSettings.h"
+
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -11,6 +13,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     , m_view(new QWebEngineView(this))
 {
     m_view->setPage(new QWebEnginePage(m_profile, m_view));
+    AnswerProxyAuthentication(*m_view->page());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

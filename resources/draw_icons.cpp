@@ -1,4 +1,5 @@
-// Draws the menu pictures and the proxy indicator globes into resources/icons/. Run by hand after a change:
+// Draws the menu pictures, the proxy indicator globes, the help window's icon and the about picture
+// (JPEG) into resources/icons/. Run by hand after a change:
 //   g++ -std=c++17 -fPIC resources/draw_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw_icons
 //   QT_QPA_PLATFORM=offscreen /tmp/draw_icons resources/icons
 
@@ -137,10 +138,91 @@ QImage Globe(const QColor& sea, const QColor& land, const QColor& rim)
     return image;
 }
 
+// An open book with ruled pages: the help window.
+QImage NoteWindow()
+{
+    QImage image = Canvas(32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 60, 120), 1.2));
+    p.setBrush(QColor(40, 110, 200));
+    p.drawRoundedRect(QRectF(2.5, 6.5, 27, 21), 2, 2);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.setBrush(QColor(252, 252, 248));
+    QPainterPath left;
+    left.moveTo(16, 8.5);
+    left.cubicTo(12, 5.5, 8, 5.5, 4.5, 7);
+    left.lineTo(4.5, 25);
+    left.cubicTo(8, 23.5, 12, 23.5, 16, 26);
+    left.closeSubpath();
+    p.drawPath(left);
+    p.drawPath(QTransform(-1, 0, 0, 1, 32, 0).map(left));
+    p.setPen(QPen(QColor(90, 130, 190), 1));
+    for (double y : {11.5, 14.5, 17.5, 20.5}) {
+        p.drawLine(QPointF(7, y), QPointF(13.5, y + 0.8));
+        p.drawLine(QPointF(18.5, y + 0.8), QPointF(25, y));
+    }
+    return image;
+}
+
+// A flower with a bee on its way to it, on white: the about picture.
+QImage AboutPicture()
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 140, 60), 4));
+    p.drawLine(QPointF(52, 74), QPointF(56, 122));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 170, 80));
+    p.drawEllipse(QRectF(56, 96, 22, 10));
+    const QPointF centre(52, 62);
+    p.setBrush(QColor(250, 190, 40));
+    for (int i = 0; i < 10; ++i) {
+        p.save();
+        p.translate(centre);
+        p.rotate(i * 36.0);
+        p.drawEllipse(QRectF(-7, -38, 14, 30));
+        p.restore();
+    }
+    p.setBrush(QColor(120, 70, 30));
+    p.drawEllipse(centre, 13, 13);
+
+    // The bee: wings, striped body, head.
+    const QPointF bee(100, 30);
+    p.setBrush(QColor(200, 225, 255, 220));
+    p.setPen(QPen(QColor(110, 140, 180), 1));
+    p.drawEllipse(QRectF(bee.x() - 10, bee.y() - 18, 11, 14));
+    p.drawEllipse(QRectF(bee.x() - 1, bee.y() - 19, 11, 14));
+    p.setPen(QPen(QColor(40, 30, 10), 1));
+    p.setBrush(QColor(255, 200, 30));
+    const QRectF body(bee.x() - 12, bee.y() - 6, 24, 14);
+    p.drawEllipse(body);
+    QPainterPath clip;
+    clip.addEllipse(body);
+    p.setClipPath(clip);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 30, 10));
+    for (double x : {-5.0, 2.0}) {
+        p.drawRect(QRectF(bee.x() + x, bee.y() - 6, 3.5, 14));
+    }
+    p.setClipping(false);
+    p.drawEllipse(QRectF(bee.x() - 18, bee.y() - 4, 9, 9));
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath flight;
+    flight.moveTo(bee.x() + 14, bee.y() + 2);
+    flight.cubicTo(118, 50, 96, 60, 80, 48);
+    p.drawPath(flight);
+    return image;
+}
+
 bool Save(const QImage& image, const QDir& folder, const char* name)
 {
     const QString path = folder.filePath(QString::fromLatin1(name));
-    if (!image.save(path, "PNG")) {
+    const char* format = path.endsWith(QStringLiteral(".jpg")) ? "JPEG" : "PNG";
+    if (!image.save(path, format, format[0] == 'J' ? 90 : -1)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -163,6 +245,7 @@ int main(int argc, char** argv)
     const bool saved = Save(FontSheet(), folder, "FontSheet.png") && Save(HelpBook(), folder, "HelpBook.png")
         && Save(QuestionMark(), folder, "QuestionMark.png")
         && Save(Globe(QColor(150, 150, 150), QColor(205, 205, 205), QColor(90, 90, 90)), folder, "EarthGrey.png")
-        && Save(Globe(QColor(30, 150, 70), QColor(150, 225, 100), QColor(15, 80, 35)), folder, "EarthGreen.png");
+        && Save(Globe(QColor(30, 150, 70), QColor(150, 225, 100), QColor(15, 80, 35)), folder, "EarthGreen.png")
+        && Save(NoteWindow(), folder, "NoteWindow.png") && Save(AboutPicture(), folder, "AboutPicture.jpg");
     return saved ? 0 : 1;
 }
