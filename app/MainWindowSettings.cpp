@@ -1,15 +1,15 @@
 #include "app/OwnFont.h"
-#include "app/WindowOuterSize.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/IniFile.h"
 #include "platform/PollinatorError.h"
 #include "ui/FontDialogSeam.h"
 #include "ui/HeaderTable.h"
+#include "ui/SettingsKeys.h"
+#include "ui/WindowOuterSize.h"
 #include "util/ByteText.h"
 #include "util/HeadersFile.h"
 #include "util/IntegerText.h"
-#include "util/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>

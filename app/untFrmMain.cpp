@@ -1,7 +1,6 @@
 #include "app/untFrmMain.h"
 
 #include "app/MainStatusPanels.h"
-#include "app/MenuIcons.h"
 #include "app/OwnFont.h"
 #include "app/StatusBarPanels.h"
 #include "platform/AnsiCodePage.h"
@@ -14,6 +13,7 @@
 #include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
+#include "ui/MenuIcons.h"
 #include "util/VersionUnit.h"
 
 #include <QCheckBox>

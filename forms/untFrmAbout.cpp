@@ -1,11 +1,11 @@
 #include "forms/untFrmAbout.h"
 
-#include "app/CentreOnWindow.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/JpegDecoder.h"
 #include "platform/PollinatorError.h"
 #include "platform/Resources.h"
+#include "ui/CentreOnWindow.h"
 #include "util/VersionUnit.h"
 
 #include <QCoreApplication>

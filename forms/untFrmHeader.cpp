@@ -3,6 +3,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/Resources.h"
 #include "ui/AnchorLayout.h"
+#include "ui/CentreOnWindow.h"
 #include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
@@ -157,9 +158,7 @@ void TFrmHeader::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->frameGeometry().center());
-        move(frame.topLeft());
+        CentreOnWindow(this, parentWidget());
     }
 }
 

@@ -1,11 +1,11 @@
 #include "forms/untFrmNote.h"
 
-#include "app/CentreOnWindow.h"
-#include "app/WindowOuterSize.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/FontExists.h"
 #include "platform/Resources.h"
 #include "ui/AnchorLayout.h"
+#include "ui/CentreOnWindow.h"
+#include "ui/WindowOuterSize.h"
 #include "util/StringListText.h"
 #include "util/UTF8Unit.h"
 

@@ -1,14 +1,14 @@
 #include "forms/untFrmProxy.h"
 
-#include "app/MenuIcons.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
 #include "platform/PollinatorError.h"
 #include "ui/HandlerGuard.h"
+#include "ui/MenuIcons.h"
 #include "ui/MessageSeam.h"
-#include "util/SettingsKeys.h"
+#include "ui/SettingsKeys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,8 +121,8 @@ void TFrmProxy::CreateControls()
 
 void TFrmProxy::ConnectHandlers()
 {
-    connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCancelClick(); }); });
+    ConnectGuarded(this, btnSave, &QPushButton::clicked, &TFrmProxy::btnSaveClick);
+    ConnectGuarded(this, btnCancel, &QPushButton::clicked, &TFrmProxy::btnCancelClick);
 }
 
 void TFrmProxy::FormCreate()

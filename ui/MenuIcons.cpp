@@ -1,4 +1,4 @@
-#include "app/MenuIcons.h"
+#include "ui/MenuIcons.h"
 
 #include <QString>
 

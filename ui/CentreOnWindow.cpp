@@ -1,4 +1,4 @@
-#include "app/CentreOnWindow.h"
+#include "ui/CentreOnWindow.h"
 
 #include <QWidget>
 

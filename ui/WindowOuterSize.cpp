@@ -1,4 +1,4 @@
-#include "app/WindowOuterSize.h"
+#include "ui/WindowOuterSize.h"
 
 #include <QEvent>
 #include <QWidget>
