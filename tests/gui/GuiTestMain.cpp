@@ -1,3 +1,4 @@
+#include "app/ApplicationSetup.h"
 #include "platform/HttpEngine.h"
 
 #include <QApplication>
@@ -9,7 +10,8 @@ int main(int argc, char** argv)
     // As in the program: the browser control shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pollinator"));
+    // As in the program, so that the windows under test show its title, icon and Chinese dialogs.
+    PrepareApplication(app);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

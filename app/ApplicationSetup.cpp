@@ -1,0 +1,33 @@
+#include "app/ApplicationSetup.h"
+
+#include "platform/QtTranslations.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+} // namespace
+
+QString DesktopId()
+{
+    return QStringLiteral("org.pollinator.Pollinator");
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int side : kIconSizes) {
+        icon.addFile(QStringLiteral(":/appicon/%1").arg(side), QSize(side, side));
+    }
+    return icon;
+}
+
+void PrepareApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("Pollinator"));
+    QGuiApplication::setDesktopFileName(DesktopId());
+    QApplication::setWindowIcon(ProgramIcon());
+    InstallQtTranslations(app);
+}
