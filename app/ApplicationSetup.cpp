@@ -12,7 +12,7 @@ constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 QString DesktopId()
 {
-    return QStringLiteral("org.pollinator.Pollinator");
+    return QStringLiteral(POLLINATOR_DESKTOP_ID);
 }
 
 QIcon ProgramIcon()

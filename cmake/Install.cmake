@@ -7,6 +7,8 @@ set(POLLINATOR_DESKTOP_ID "org.pollinator.Pollinator")
 set(POLLINATOR_RELEASE_DATE "2026-12-22")
 set(POLLINATOR_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 set(POLLINATOR_ICON_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/icons")
+# The program announces the same name to the desktop, which matches its windows to the entry by it.
+target_compile_definitions(pollinator_ui PRIVATE POLLINATOR_DESKTOP_ID="${POLLINATOR_DESKTOP_ID}")
 
 install(TARGETS pollinator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${POLLINATOR_PACKAGING_DIR}/${POLLINATOR_DESKTOP_ID}.desktop"
