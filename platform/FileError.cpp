@@ -44,12 +44,10 @@ std::string FileErrorReason(int error)
 
 void ThrowFileError(std::string_view whatUtf8, const std::filesystem::path& path, int error)
 {
-    throw PollinatorError(Utf8ToAnsi(whatUtf8) + Utf8ToAnsi(path.string()) + Utf8ToAnsi("：")
-                          + FileErrorReason(error));
+    throw PollinatorError(Utf8ToAnsi(whatUtf8) + Utf8ToAnsi(path.string()) + Utf8ToAnsi("：") + FileErrorReason(error));
 }
 
 void ThrowFileError(std::string_view whatUtf8, const std::filesystem::path& path, std::string_view reasonUtf8)
 {
-    throw PollinatorError(Utf8ToAnsi(whatUtf8) + Utf8ToAnsi(path.string()) + Utf8ToAnsi("：")
-                          + Utf8ToAnsi(reasonUtf8));
+    throw PollinatorError(Utf8ToAnsi(whatUtf8) + Utf8ToAnsi(path.string()) + Utf8ToAnsi("：") + Utf8ToAnsi(reasonUtf8));
 }
