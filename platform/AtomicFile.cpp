@@ -63,13 +63,14 @@ std::filesystem::path WriteTargetOf(const std::filesystem::path& path)
     ThrowFileError("无法写入文件 ", path, ELOOP);
 }
 
-// A path that holds anything but a regular file (or nothing yet) is not ours to replace.
-void RefuseUnlessRegularOrMissing(const std::filesystem::path& target)
+// A path that holds anything but a regular file (or nothing yet) is not ours to replace. The error
+// names the path as the user knows it.
+void RefuseUnlessRegularOrMissing(const std::filesystem::path& target, const std::filesystem::path& path)
 {
     struct stat info
     { };
     if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        RefuseNonRegular("无法写入文件 ", target, info.st_mode);
+        RefuseNonRegular("无法写入文件 ", path, info.st_mode);
     }
 }
 
@@ -118,7 +119,7 @@ bool IsWriteProtected(const std::filesystem::path& path)
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view content)
 {
     const std::filesystem::path target = WriteTargetOf(path);
-    RefuseUnlessRegularOrMissing(target);
+    RefuseUnlessRegularOrMissing(target, path);
     if (IsWriteProtected(target)) {
         ThrowFileError("无法写入文件 ", target, errno);
     }

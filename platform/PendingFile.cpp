@@ -146,20 +146,26 @@ void PendingFile::nameUnnamedFile()
 
 void PendingFile::commit(Durability durability)
 {
-    if (durability == Durability::Synced && ::fsync(m_fd) != 0) {
-        fail(errno);
-    }
-    if (m_named.empty()) {
-        nameUnnamedFile();
-    }
-    const int fd = m_fd;
-    m_fd = -1;
-    // A failing close reports delayed write errors (network file systems).
-    if (::close(fd) != 0) {
-        fail(errno);
-    }
-    if (::rename(m_named.c_str(), m_target.c_str()) != 0) {
-        fail(errno);
+    try {
+        if (durability == Durability::Synced && ::fsync(m_fd) != 0) {
+            fail(errno);
+        }
+        if (m_named.empty()) {
+            nameUnnamedFile();
+        }
+        const int fd = m_fd;
+        m_fd = -1;
+        // A failing close reports delayed write errors (network file systems).
+        if (::close(fd) != 0) {
+            fail(errno);
+        }
+        if (::rename(m_named.c_str(), m_target.c_str()) != 0) {
+            fail(errno);
+        }
+    } catch (...) {
+        // The caller may keep the object a while; the temporary file goes now.
+        discard();
+        throw;
     }
     m_named.clear();
     if (durability == Durability::Synced) {

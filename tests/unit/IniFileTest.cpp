@@ -3,6 +3,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/PollinatorError.h"
+#include "support/OpenFiles.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -210,29 +211,18 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotOverwritten)
     EXPECT_EQ(FileText(iniPath()), before);
 }
 
-std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path& folder)
+// Spins until the child has a write under way (its unnamed file is open), so the next kill lands mid-write.
+bool WaitForWriteUnderWay(pid_t child, const std::filesystem::path& folder)
 {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().find(".tmp") != std::string::npos) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
-
-// Spins until a write has its temporary file beside the settings file, so the next kill lands mid-write.
-bool WaitForTemporaryFile(const std::filesystem::path& folder)
-{
-    for (int attempt = 0; attempt < 1000000; ++attempt) {
-        if (!TemporaryFilesIn(folder).empty()) {
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        if (!UnnamedFilesOf(child, folder).empty()) {
             return true;
         }
     }
     return false;
 }
 
-// A writer killed at any moment leaves the old or the new file, never a mix: the child rewrites a
+// A writer killed at any moment leaves the old or the new file, never a mix, and no temporary file: the child rewrites a
 // large value in a loop and reports each finished write through a pipe; the parent kills it after
 // a varying number of reports, so the kill lands at different points of a write.
 TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
@@ -266,8 +256,8 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
         for (int i = 0; i <= round % 4; ++i) {
             ASSERT_EQ(read(pipeFds[0], &report, 1), 1);
         }
-        if (round % 2 == 1) {
-            ASSERT_TRUE(WaitForTemporaryFile(m_dir.path()));
+        if (round % 2 == 1 && WaitForWriteUnderWay(child, m_dir.path())) {
+            ++killsMidWrite;
         }
         kill(child, SIGKILL);
         int status = 0;
@@ -278,11 +268,7 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
         const std::string content = FileText(iniPath());
         ASSERT_TRUE(content == contentA || content == contentB) << "round " << round << ": " << content.size();
         EXPECT_EQ(m_ini.ReadString("History", "URL", ""), "kept");
-        // A kill inside a write leaves its temporary file behind; clear it for the next round.
-        for (const auto& temp : TemporaryFilesIn(m_dir.path())) {
-            std::filesystem::remove(temp);
-            ++killsMidWrite;
-        }
+        EXPECT_EQ(NamesIn(m_dir.path()), std::vector<std::string>{"pollinator.ini"}) << "round " << round;
     }
     EXPECT_GT(killsMidWrite, 0);
 }
