@@ -222,9 +222,9 @@ bool WaitForWriteUnderWay(pid_t child, const std::filesystem::path& folder)
     return false;
 }
 
-// A writer killed at any moment leaves the old or the new file, never a mix, and no temporary file: the child rewrites a
-// large value in a loop and reports each finished write through a pipe; the parent kills it after
-// a varying number of reports, so the kill lands at different points of a write.
+// A writer killed at any moment leaves the old or the new file, never a mix, and no temporary file: the child rewrites
+// a large value in a loop and reports each finished write through a pipe; the parent kills it after a varying number of
+// reports, so the kill lands at different points of a write.
 TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
 {
     const std::string valueA(300000, 'a');
