@@ -121,13 +121,15 @@ void PendingFile::write(std::string_view bytes)
     }
 }
 
-// Linux cannot link an unnamed file over an existing one, so it gets a temporary name first; only a
-// death in the instant between this and the rename leaves that name behind.
+// Linux cannot link an unnamed file over an existing one, so it gets a name first. The name is the
+// same for every write of the target: a death in the instant between naming and rename leaves at
+// most that one file, and the next write takes its place.
 void PendingFile::nameUnnamedFile()
 {
+    std::filesystem::path name = m_target;
+    name += ".pollinator-pending";
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::filesystem::path name = TemporaryNameBeside(m_target);
+    for (int attempt = 0; attempt < 2; ++attempt) {
         int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
         if (result != 0 && errno == ENOENT) {
             // No /proc: the direct way, which older kernels allow only with CAP_DAC_READ_SEARCH.
@@ -137,11 +139,11 @@ void PendingFile::nameUnnamedFile()
             m_named = name;
             return;
         }
-        if (errno != EEXIST) {
+        if (errno != EEXIST || attempt > 0) {
             fail(errno);
         }
+        ::unlink(name.c_str());
     }
-    fail(EEXIST);
 }
 
 void PendingFile::commit(Durability durability)
@@ -150,17 +152,21 @@ void PendingFile::commit(Durability durability)
         if (durability == Durability::Synced && ::fsync(m_fd) != 0) {
             fail(errno);
         }
-        if (m_named.empty()) {
+        const bool wasUnnamed = m_named.empty();
+        if (wasUnnamed) {
             nameUnnamedFile();
         }
-        const int fd = m_fd;
-        m_fd = -1;
-        // A failing close reports delayed write errors (network file systems).
-        if (::close(fd) != 0) {
-            fail(errno);
+        // An unnamed file goes from its name to the rename with nothing in between, so that a kill can
+        // hardly find it named; it can be closed only after that.
+        if (!wasUnnamed) {
+            closeChecked();
         }
         if (::rename(m_named.c_str(), m_target.c_str()) != 0) {
             fail(errno);
+        }
+        if (wasUnnamed) {
+            m_named.clear();
+            closeChecked();
         }
     } catch (...) {
         // The caller may keep the object a while; the temporary file goes now.
@@ -170,6 +176,16 @@ void PendingFile::commit(Durability durability)
     m_named.clear();
     if (durability == Durability::Synced) {
         SyncFolder(FolderOf(m_target));
+    }
+}
+
+// A failing close reports delayed write errors (network file systems).
+void PendingFile::closeChecked()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        fail(errno);
     }
 }
 

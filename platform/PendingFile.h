@@ -33,6 +33,7 @@ public:
 private:
     void openNamed(mode_t mode);
     void nameUnnamedFile();
+    void closeChecked();
     void discard();
 
     std::filesystem::path m_target;

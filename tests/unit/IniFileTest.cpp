@@ -268,9 +268,15 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
         const std::string content = FileText(iniPath());
         ASSERT_TRUE(content == contentA || content == contentB) << "round " << round << ": " << content.size();
         EXPECT_EQ(m_ini.ReadString("History", "URL", ""), "kept");
-        EXPECT_EQ(NamesIn(m_dir.path()), std::vector<std::string>{"pollinator.ini"}) << "round " << round;
+        // Only a kill between naming the new file and the rename can leave a file, always the same one.
+        const std::vector<std::string> names = NamesIn(m_dir.path());
+        EXPECT_TRUE(names == std::vector<std::string>{"pollinator.ini"}
+                    || names == (std::vector<std::string>{"pollinator.ini", "pollinator.ini.pollinator-pending"}))
+            << "round " << round;
     }
     EXPECT_GT(killsMidWrite, 0);
+    m_ini.WriteString("History", "URL", "kept");
+    EXPECT_EQ(NamesIn(m_dir.path()), std::vector<std::string>{"pollinator.ini"}) << "the next write clears it";
 }
 
 } // namespace

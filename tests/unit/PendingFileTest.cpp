@@ -286,7 +286,11 @@ TEST_P(PendingFileTest, AKilledSettingsWriteLeavesTheOldOrTheNewFileAndNothingEl
         const std::string content = FileText(target);
         ASSERT_TRUE(content == valueA || content == valueB) << "round " << round << ": " << content.size();
         if (unnamed()) {
-            EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"target.dat"}) << "round " << round;
+            // Only a kill between naming the new file and the rename can leave a file, always the same one.
+            const std::vector<std::string> names = NamesIn(folder.path());
+            EXPECT_TRUE(names == std::vector<std::string>{"target.dat"}
+                        || names == (std::vector<std::string>{"target.dat", "target.dat.pollinator-pending"}))
+                << "round " << round;
         } else {
             // The fallback's price: a kill inside a write leaves its named file. Cleared for the next round.
             for (const std::string& name : NamesIn(folder.path())) {
@@ -297,6 +301,10 @@ TEST_P(PendingFileTest, AKilledSettingsWriteLeavesTheOldOrTheNewFileAndNothingEl
         }
     }
     EXPECT_GT(killsMidWrite, 0);
+    if (unnamed()) {
+        ReplaceFileContents(target, valueA);
+        EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"target.dat"}) << "the next write clears it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Mechanisms, PendingFileTest, testing::ValuesIn(kMechanisms),
