@@ -89,6 +89,8 @@ ResponseTextBox::ResponseTextBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setReadOnly(true);
+    // Read-only, yet moved through and selected with the keyboard as any text view is.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The selection stays as visible as with the focus when the box loses it.

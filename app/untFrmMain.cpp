@@ -213,6 +213,7 @@ void TFrmMain::createBottomPanel()
 
     mmoRespHeaders = Named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
     mmoRespHeaders->setReadOnly(true);
+    mmoRespHeaders->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mmoRespHeaders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoRespHeaders->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoRespHeaders->setTabChangesFocus(true);

@@ -8,6 +8,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 #include "ui/MessageSeam.h"
+#include "ui/PasteSafeTextBox.h"
 #include "util/LocaleCompare.h"
 
 #include <QCheckBox>
@@ -102,7 +103,7 @@ void TFrmHeader::createControls()
     cbbHeaderOptions->hide();
     layout->addWidget(cbbHeaderOptions, QRect(78, 72, 419, 27), A::Left | A::Top | A::Right);
 
-    mmoHeaderValue = new QPlainTextEdit(this);
+    mmoHeaderValue = new PasteSafeTextBox(this);
     mmoHeaderValue->setObjectName(QStringLiteral("mmoHeaderValue"));
     mmoHeaderValue->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoHeaderValue->setTabChangesFocus(true);

@@ -17,8 +17,8 @@ std::filesystem::path SettingsFileNameFor(const std::filesystem::path& executabl
 // $XDG_CONFIG_HOME/pollinator, or ~/.config/pollinator when that variable is unset or not absolute.
 std::filesystem::path UserConfigFolder();
 
-// Both files beside `executable` when its folder is writable, otherwise in `configFolder`
-// (created when missing).
+// Both files beside `executable` when its folder is writable and not under /usr (where packages
+// install programs, which root could write), otherwise in `configFolder` (created when missing).
 AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesystem::path& configFolder);
 
 // The paths of the running program.

@@ -9,10 +9,12 @@ std::string text(const char* utf8)
     return Utf8ToAnsi(utf8);
 }
 
+// The reader sees the sentence; libcurl's own English reason follows on a line of its own for whoever
+// looks into the failure.
 std::string withDetail(std::string message, const std::string& detail)
 {
     if (!detail.empty()) {
-        message += " (" + detail + ")";
+        message += "\n" + text(u8"详细信息：") + detail;
     }
     return message;
 }

@@ -38,6 +38,9 @@ echo "== release build"
 cmake --build "$root/build-test" -j "$jobs"
 isolated ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs" --timeout 600
 
+echo "== Debian package"
+"$root/scripts/package.sh" "$root/build-test"
+
 echo "== sanitizer build"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOLLINATOR_WERROR=ON \
     -DPOLLINATOR_SANITIZE=ON -DPOLLINATOR_BENCH=OFF >/dev/null
