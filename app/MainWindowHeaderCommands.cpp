@@ -1,7 +1,7 @@
 #include "app/untFrmMain.h"
 
 #include "forms/untFrmHeader.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "ui/HeaderTable.h"
 #include "util/ByteText.h"
 #include "util/HeaderImport.h"

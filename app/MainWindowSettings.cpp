@@ -1,15 +1,16 @@
 #include "app/OwnFont.h"
 #include "app/untFrmMain.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
+#include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
-#include "platform/PollinatorError.h"
 #include "ui/FontDialogSeam.h"
 #include "ui/HeaderTable.h"
 #include "ui/SettingsKeys.h"
 #include "ui/WindowOuterSize.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
-#include "util/HeadersFile.h"
 #include "util/IntegerText.h"
+#include "util/PollinatorError.h"
 
 #include <QCheckBox>
 #include <QComboBox>

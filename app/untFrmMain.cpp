@@ -3,18 +3,18 @@
 #include "app/MainStatusPanels.h"
 #include "app/OwnFont.h"
 #include "app/StatusBarPanels.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/HttpEngineKinds.h"
 #include "platform/IniFile.h"
+#include "platform/VersionUnit.h"
 #include "platform/WebBrowser.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 #include "ui/MenuIcons.h"
-#include "util/VersionUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

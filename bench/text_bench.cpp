@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/UTF8Unit.h"
 #include "util/Utf8Validator.h"
 

@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/CookieTextUnit.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "forms/untFrmAbout.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/JpegDecoder.h"
-#include "platform/PollinatorError.h"
 #include "platform/Resources.h"
+#include "platform/VersionUnit.h"
 #include "ui/CentreOnWindow.h"
-#include "util/VersionUnit.h"
+#include "util/PollinatorError.h"
 
 #include <QCoreApplication>
 #include <QImage>

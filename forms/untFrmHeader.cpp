@@ -1,6 +1,6 @@
 #include "forms/untFrmHeader.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/Resources.h"
 #include "ui/AnchorLayout.h"
 #include "ui/CentreOnWindow.h"

@@ -1,11 +1,12 @@
 #include "forms/untFrmNote.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/FontExists.h"
 #include "platform/Resources.h"
 #include "ui/AnchorLayout.h"
 #include "ui/CentreOnWindow.h"
 #include "ui/WindowOuterSize.h"
+#include "util/AnsiCodePage.h"
 #include "util/StringListText.h"
 #include "util/UTF8Unit.h"
 

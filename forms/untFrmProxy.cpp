@@ -1,14 +1,15 @@
 #include "forms/untFrmProxy.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
-#include "platform/PollinatorError.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MenuIcons.h"
 #include "ui/MessageSeam.h"
 #include "ui/SettingsKeys.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "platform/CurlHttpEngine.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/CurlErrorMessage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "platform/DataProtection.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "platform/FileError.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <cerrno>
 #include <cstring>

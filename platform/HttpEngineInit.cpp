@@ -1,10 +1,10 @@
 #include "platform/HttpEngine.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/CurlHttpEngine.h"
 #include "platform/HttpEngineKinds.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <curl/curl.h>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/PollinatorError.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,9 @@
 #include "platform/InternetSettings.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/DataProtection.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 #include "util/ProxyDescriptor.h"
 
 #include <QAuthenticator>

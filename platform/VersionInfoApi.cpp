@@ -1,8 +1,8 @@
 #include "platform/VersionInfoApi.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/ElfSection.h"
 #include "platform/FileByteSource.h"
+#include "util/AnsiCodePage.h"
 #include "util/VersionBlock.h"
 #include "util/VersionBlockReader.h"
 

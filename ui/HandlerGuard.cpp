@@ -1,8 +1,8 @@
 #include "ui/HandlerGuard.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "platform/AnsiQString.h"
 #include "ui/MessageSeam.h"
+#include "util/PollinatorError.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "ui/HeaderTable.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "ui/GridLineDelegate.h"
 #include "ui/MessageSeam.h"
 #include "util/ByteText.h"

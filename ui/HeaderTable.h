@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/HeadersFile.h"
+#include "util/HeadersText.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>

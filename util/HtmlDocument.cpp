@@ -1,6 +1,6 @@
 #include "util/HtmlDocument.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/GumboArena.h"
 #include "util/HtmlStructureBound.h"
 

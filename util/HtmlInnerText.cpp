@@ -5,7 +5,7 @@
 
 #include "util/CookieTextUnit.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/HtmlDocument.h"
 

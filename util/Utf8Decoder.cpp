@@ -1,6 +1,6 @@
 #include "util/Utf8Decoder.h"
 
-#include "platform/Gb18030Encoder.h"
+#include "util/Gb18030Encoder.h"
 
 #include <algorithm>
 #include <cstdint>

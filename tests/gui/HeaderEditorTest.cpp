@@ -5,9 +5,9 @@
 
 #include "app/untFrmMain.h"
 #include "forms/untFrmHeader.h"
-#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
 #include "gui/TempExecutable.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/HttpEngine.h"
 #include "ui/HeaderTable.h"
 #include "ui/SaveDialogSeam.h"

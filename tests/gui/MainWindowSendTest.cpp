@@ -1,7 +1,8 @@
 #include "gui/MainWindowFixture.h"
-#include "platform/PollinatorError.h"
+#include "platform/AnsiQString.h"
 #include "platform/WebBrowser.h"
 #include "support/LoopbackServer.h"
+#include "util/PollinatorError.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>

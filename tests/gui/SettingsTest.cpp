@@ -2,14 +2,13 @@
 #include "gui/FakeMessages.h"
 #include "gui/HeaderTableRows.h"
 #include "gui/TempExecutable.h"
-#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
 #include "ui/FontDialogSeam.h"
 #include "ui/HeaderTable.h"
-#include "util/HeadersFile.h"
 
 #include <QAction>
 #include <QCheckBox>

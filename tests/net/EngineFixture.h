@@ -2,8 +2,8 @@
 
 #include "platform/HttpEngine.h"
 #include "platform/HttpEngineKinds.h"
-#include "platform/PollinatorError.h"
 #include "support/LoopbackServer.h"
+#include "util/PollinatorError.h"
 
 #include <cctype>
 #include <gtest/gtest.h>

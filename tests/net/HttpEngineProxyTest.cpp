@@ -2,8 +2,8 @@
 #include "EngineFixture.h"
 #include "Tinyproxy.h"
 
-#include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
 
 #include <cstdlib>
 #include <filesystem>

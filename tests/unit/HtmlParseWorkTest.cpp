@@ -1,7 +1,7 @@
 #include "util/CookieTextUnit.h"
 #include "util/HtmlDocument.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 

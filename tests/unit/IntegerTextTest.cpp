@@ -1,7 +1,7 @@
 #include "util/IntegerText.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <gtest/gtest.h>
 

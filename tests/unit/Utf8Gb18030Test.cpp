@@ -1,5 +1,5 @@
-#include "platform/AnsiCodePage.h"
-#include "platform/Gb18030Encoder.h"
+#include "util/AnsiCodePage.h"
+#include "util/Gb18030Encoder.h"
 #include "util/UTF8Unit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/Gb18030Encoder.h"
+#include "util/Gb18030Encoder.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
 
@@ -16,7 +15,3 @@ std::string Utf16ToAnsi(std::u16string_view text);
 
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
-
-// The widget boundary: the only place where byte text meets Qt's text.
-QString AnsiToQString(std::string_view ansi);
-std::string QStringToAnsi(const QString& text);

@@ -1,4 +1,4 @@
-#include "util/VersionUnit.h"
+#include "platform/VersionUnit.h"
 
 #include "platform/AppPaths.h"
 #include "platform/VersionInfoApi.h"

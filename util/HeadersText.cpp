@@ -1,6 +1,5 @@
-#include "util/HeadersFile.h"
+#include "util/HeadersText.h"
 
-#include "platform/AtomicFile.h"
 #include "util/LocaleCompare.h"
 #include "util/UTF8Unit.h"
 
@@ -9,7 +8,7 @@
 
 namespace {
 
-std::string_view NameOf(std::string_view line)
+std::string_view nameOf(std::string_view line)
 {
     const size_t equals = line.find('=');
     return equals == std::string_view::npos ? std::string_view() : line.substr(0, equals);
@@ -31,7 +30,7 @@ HeaderRows ParseHeadersFile(std::string_view content)
     HeaderRows rows;
     rows.reserve(lines.size());
     for (const std::string_view line : lines) {
-        const std::string_view name = NameOf(line);
+        const std::string_view name = nameOf(line);
         const auto match = firstValueByName.find(name);
         rows.emplace_back(std::string(name),
                           match == firstValueByName.end() ? std::string() : std::string(match->second));
@@ -50,20 +49,4 @@ std::string FormatHeadersFile(const HeaderRows& rows)
         content.append(line).append("\r\n");
     }
     return content;
-}
-
-HeaderRows ReadHeadersFile(const std::filesystem::path& path)
-{
-    const std::optional<std::string> content = ReadWholeFile(path);
-    return content ? ParseHeadersFile(*content) : HeaderRows();
-}
-
-void WriteHeadersFile(const std::filesystem::path& path, const HeaderRows& rows)
-{
-    if (rows.empty()) {
-        // A read-only list stays, as a failed delete leaves it.
-        DeleteWritableFile(path);
-        return;
-    }
-    ReplaceFileContents(path, FormatHeadersFile(rows));
 }

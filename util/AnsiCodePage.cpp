@@ -1,4 +1,4 @@
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -161,15 +161,4 @@ std::string Utf8ToAnsi(std::string_view utf8)
 {
     thread_local Converter converter(kAnsiCharset, "UTF-8");
     return converter.convert(utf8.data(), utf8.size(), utf8UnitLength, kAnsiReplacement);
-}
-
-QString AnsiToQString(std::string_view ansi)
-{
-    const std::u16string text = AnsiToUtf16(ansi);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::string QStringToAnsi(const QString& text)
-{
-    return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
 }
