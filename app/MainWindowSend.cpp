@@ -182,14 +182,15 @@ void TFrmMain::sendBody(HttpEngine& engine, const std::string& method, const std
 void TFrmMain::showResponse(HttpEngine& engine)
 {
     mmoRespHeaders->setPlainText(AnsiToQString(engine.getAllResponseHeaders()));
-    FHtml = engine.responseBody();
+    // Taken, not copied: a body of a hundred megabytes must not exist twice.
+    FHtml = engine.takeResponseBody();
     if (IsUTF8String(FHtml)) {
         FHtml = DecodeUTF8String(FHtml);
     }
     if (cbbResultType->currentIndex() == kPlainTextType) {
-        mmoHtml->setPlainText(AnsiToQString(HtmlToPlainText(FHtml)));
+        mmoHtml->setAnsiText(HtmlToPlainText(FHtml));
     } else {
-        mmoHtml->setPlainText(AnsiToQString(FHtml));
+        mmoHtml->setAnsiText(FHtml);
     }
     SyncResponseCookies(engine);
     OutputDebugStringA(FHtml);

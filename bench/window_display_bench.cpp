@@ -62,7 +62,7 @@ void ShowBody(benchmark::State& state, size_t size, Shape shape, bool chinese)
         if (IsUTF8String(html)) {
             html = DecodeUTF8String(html);
         }
-        box.setPlainText(AnsiToQString(html));
+        box.setAnsiText(html);
         box.viewport()->repaint();
         QApplication::processEvents();
         state.PauseTiming();

@@ -9,6 +9,7 @@
 #include "platform/HttpUri.h"
 
 #include <exception>
+#include <utility>
 
 // The three engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
 // (at most 10), no content decoding, no proxy but the one set, TLS verified against the system's CA store.
@@ -26,6 +27,7 @@ public:
     void send(const std::string& body) override;
 
     const std::string& responseBody() const override { return m_body; }
+    std::string takeResponseBody() override { return std::exchange(m_body, std::string()); }
     int64_t responseSize() const override { return m_size; }
     std::string getAllResponseHeaders() const override { return m_head.headerLines(); }
     int status() const override { return m_status; }

@@ -25,6 +25,8 @@ public:
     virtual void send(const std::string& body) = 0;
 
     virtual const std::string& responseBody() const = 0;
+    // The body moved out: responseBody() is empty afterwards, responseSize() stays.
+    virtual std::string takeResponseBody() = 0;
     // Bytes received, in both modes.
     virtual int64_t responseSize() const = 0;
     // The final response's header lines without the status line, each ending with CR LF; no blank line after the last.
