@@ -8,6 +8,7 @@
 #include "platform/HttpResponseHead.h"
 #include "platform/HttpUri.h"
 
+#include <atomic>
 #include <exception>
 #include <utility>
 
@@ -25,6 +26,8 @@ public:
     void setRequestHeader(const std::string& name, const std::string& value) override;
     void setResponseFile(const std::filesystem::path& target) override;
     void send(const std::string& body) override;
+    void setProgress(Progress progress) override { m_progress = std::move(progress); }
+    void cancel() override { m_cancelled = true; }
 
     const std::string& responseBody() const override { return m_body; }
     std::string takeResponseBody() override { return std::exchange(m_body, std::string()); }
@@ -79,4 +82,6 @@ private:
     bool m_idleExpired = false;
     bool m_bodyTooLarge = false;
     std::exception_ptr m_callbackError; // exceptions must not cross libcurl's C frames
+    Progress m_progress;
+    std::atomic<bool> m_cancelled{false};
 };
