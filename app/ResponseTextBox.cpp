@@ -17,9 +17,9 @@ namespace {
 constexpr QChar kLineSeparator = QChar::LineSeparator;
 constexpr QChar kParagraphSeparator = QChar::ParagraphSeparator;
 // Text goes into the document in pieces of about this many characters: few calls, little memory.
-constexpr qsizetype kInsertChars = qsizetype(1) << 20;
-// Byte text is decoded in pieces of about this many bytes, each ending after a line feed.
-constexpr size_t kDecodeBytes = size_t(1) << 20;
+constexpr qsizetype kInsertChars = qsizetype(1) << 18;
+// Byte text is decoded in pieces of about this many bytes.
+constexpr size_t kDecodeBytes = size_t(1) << 18;
 
 bool IsBreakChar(char16_t c)
 {
@@ -55,14 +55,26 @@ qsizetype CutPoint(QStringView text, qsizetype start, qsizetype lineEnd)
     return text.at(hardEnd - 1).isHighSurrogate() ? hardEnd - 1 : hardEnd;
 }
 
-// The bytes from `from` up to and including the first line feed at least kDecodeBytes on, or to the end.
+// A byte that ends a unit of GB18030 whatever comes before it: ASCII that no multi-byte form takes as its second or
+// fourth byte. CR is left out, since LF may follow it.
+bool EndsAUnit(unsigned char b)
+{
+    return (b <= 0x2F || (b >= 0x3A && b <= 0x3F)) && b != '\r';
+}
+
+// The bytes from `from` up to and including the first byte at least kDecodeBytes on that ends a unit (a line feed,
+// a blank, a tag's end), or to the end: the pieces decode exactly as the whole text would.
 size_t DecodePieceEnd(std::string_view ansi, size_t from)
 {
     if (ansi.size() - from <= kDecodeBytes) {
         return ansi.size();
     }
-    const void* lineFeed = std::memchr(ansi.data() + from + kDecodeBytes, '\n', ansi.size() - from - kDecodeBytes);
-    return lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - ansi.data()) + 1 : ansi.size();
+    for (size_t i = from + kDecodeBytes; i < ansi.size(); ++i) {
+        if (EndsAUnit(static_cast<unsigned char>(ansi[i]))) {
+            return i + 1;
+        }
+    }
+    return ansi.size();
 }
 
 } // namespace
@@ -79,7 +91,7 @@ public:
         m_out.reserve(kInsertChars + ResponseTextBox::kPieceLength);
     }
 
-    // A piece of the text that ends after a line break or at the end of the text; CR LF never spans two pieces.
+    // A piece of the text; a line may go on in the next piece, but CR LF never spans two.
     void add(QStringView text)
     {
         for (qsizetype start = 0; start < text.size();) {

@@ -142,7 +142,7 @@ TEST_P(ResponseTextBoxCases, ClearingOrAnotherTextReadsBackAsTheBaseClass)
 INSTANTIATE_TEST_SUITE_P(Texts, ResponseTextBoxCases, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-// More than one decoding piece, invalid bytes, and lines cut and kept whole, against the whole text decoded at once.
+// Many decoding pieces, invalid bytes, lines cut and kept whole, against the whole text decoded at once.
 TEST(ResponseTextBox, ByteTextIsShownAsItsWholeDecoding)
 {
     std::string ansi;
@@ -151,6 +151,10 @@ TEST(ResponseTextBox, ByteTextIsShownAsItsWholeDecoding)
         if (ansi.size() % 97 == 0) {
             ansi += std::string(20000, 'w') + "\r";
         }
+    }
+    // One long line with units broken next to the bytes it may be cut after.
+    while (ansi.size() < 6 * (size_t(1) << 20)) {
+        ansi += "<a>\xD6\xD0\x81\x30\x81>\x81\x30 \x81\r\n\x95\x32\x82\x36/x\xFE";
     }
     ansi += "\x81"; // a code cut off by the end
     ResponseTextBox box;
