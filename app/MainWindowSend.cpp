@@ -54,10 +54,10 @@ QString SizeText(int64_t bytes)
     return AnsiToQString(FormatByteSize(bytes)).trimmed();
 }
 
-// Panel 2's text of the moment, followed by the bytes received and the announced size.
-QString ProgressText(const QString& stage, int64_t received, int64_t total)
+// The bytes received and the announced size; short enough for panel 2, whose stage text returns afterwards.
+QString ProgressText(int64_t received, int64_t total)
 {
-    QString text = stage + QLatin1Char(' ') + SizeText(received);
+    QString text = QStringLiteral("已接收 ") + SizeText(received);
     if (total >= 0) {
         text += QStringLiteral(" / ") + SizeText(total);
     }
@@ -201,8 +201,8 @@ void TFrmMain::sendBody(HttpEngine& engine, const std::string& method, const std
 void TFrmMain::exchange(HttpEngine& engine, const std::string& body)
 {
     const QString stage = StatusBar1->panelText(kProgressPanel);
-    WorkerExchange worker([this, &stage](int64_t received, int64_t total) {
-        StatusBar1->setPanelText(kProgressPanel, ProgressText(stage, received, total));
+    WorkerExchange worker([this](int64_t received, int64_t total) {
+        StatusBar1->setPanelText(kProgressPanel, ProgressText(received, total));
     });
     engine.setProgress([&worker](int64_t received, int64_t total) { worker.reportProgress(received, total); });
     const auto restore = [&] {

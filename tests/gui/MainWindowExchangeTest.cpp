@@ -58,10 +58,9 @@ protected:
         return pressed;
     }
 
-    QString progressOf(const char* stage) const
+    QString progress() const
     {
-        return QString::fromUtf8(stage) + QLatin1Char(' ') + SizeText(kFirstBytes) + QStringLiteral(" / ")
-            + SizeText(kBodyBytes);
+        return QStringLiteral("已接收 ") + SizeText(kFirstBytes) + QStringLiteral(" / ") + SizeText(kBodyBytes);
     }
 
     LoopbackServer server;
@@ -77,8 +76,7 @@ TEST_F(Exchange, ShowsProgressAndEscCancelsTheDisplay)
 
     serveSlowBody();
     setUrl(server.url("/slow"));
-    EXPECT_TRUE(escapeOnceShown(progressOf("正在加载html"), [this] { send(); }))
-        << "panel 2 last read " << panel(2).toStdString();
+    EXPECT_TRUE(escapeOnceShown(progress(), [this] { send(); })) << "panel 2 last read " << panel(2).toStdString();
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors.front(), QStringLiteral("已取消"));
@@ -101,7 +99,7 @@ TEST_F(Exchange, EscCancelsADownloadAndKeepsTheOldFile)
     serveSlowBody();
     setUrl(server.url("/slow"));
     saveDialogs.answers.push_back(QFile::decodeName(QByteArray::fromStdString(target.string())));
-    EXPECT_TRUE(escapeOnceShown(progressOf("正在从网址下载到文件"), [this] { window->btnSaveToFile->click(); }))
+    EXPECT_TRUE(escapeOnceShown(progress(), [this] { window->btnSaveToFile->click(); }))
         << "panel 2 last read " << panel(2).toStdString();
 
     ASSERT_EQ(messages.errors.size(), 1);
@@ -122,7 +120,7 @@ TEST_F(Exchange, ProgressWithoutAnAnnouncedSizeShowsTheBytesAlone)
     reply.chunks.push_back({"0\r\n\r\n", 60000});
     server.respondWithScript(reply);
     setUrl(server.url("/chunked"));
-    EXPECT_TRUE(escapeOnceShown(QStringLiteral("正在加载html ") + SizeText(kFirstBytes), [this] { send(); }))
+    EXPECT_TRUE(escapeOnceShown(QStringLiteral("已接收 ") + SizeText(kFirstBytes), [this] { send(); }))
         << "panel 2 last read " << panel(2).toStdString();
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors.front(), QStringLiteral("已取消"));
