@@ -1,11 +1,19 @@
 #include "platform/AnsiQString.h"
 
 #include "util/AnsiCodePage.h"
+#include "util/Gb18030Decoder.h"
 
+// Straight into the string's own buffer: a unit never takes less than one byte, so the byte count bounds it.
 QString AnsiToQString(std::string_view ansi)
 {
-    const std::u16string text = AnsiToUtf16(ansi);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    const size_t units = DecodeGb18030(ansi, reinterpret_cast<char16_t*>(text.data()));
+    text.truncate(static_cast<qsizetype>(units));
+    // Chinese text fills half the room; giving the rest back is a cheap realloc.
+    if (text.capacity() - text.size() > 4096) {
+        text.squeeze();
+    }
+    return text;
 }
 
 std::string QStringToAnsi(const QString& text)

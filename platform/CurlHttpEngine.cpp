@@ -99,6 +99,8 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url, boo
     m_password = password;
     m_headers.clear();
     clearResponse();
+    // Here, not in send: a cancel may come before the worker that runs send gets going.
+    m_cancelled = false;
     m_opened = true;
 }
 
@@ -298,9 +300,20 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
     m_size += static_cast<int64_t>(size);
 }
 
-int CurlHttpEngine::watchProgress(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t upNow)
+int CurlHttpEngine::watchProgress(void* engine, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow)
 {
     auto* self = static_cast<CurlHttpEngine*>(engine);
+    if (self->m_cancelled) {
+        return 1;
+    }
+    if (self->m_progress) {
+        try {
+            self->m_progress(downNow, downTotal > 0 ? downTotal : -1);
+        } catch (...) {
+            self->m_callbackError = std::current_exception();
+            return 1;
+        }
+    }
     if (upNow != self->m_uploaded) {
         self->m_uploaded = upNow;
         self->m_idleWatch.restart();
@@ -345,6 +358,9 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     clearResponse();
     if (callbackError) {
         std::rethrow_exception(callbackError);
+    }
+    if (m_cancelled) {
+        throw PollinatorError(Utf8ToAnsi(u8"已取消"));
     }
     if (bodyTooLarge) {
         throw PollinatorError(Utf8ToAnsi(u8"响应内容超过了显示上限 ") + limitText(m_bodyLimit)

@@ -393,7 +393,7 @@ TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
 
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
     EXPECT_TRUE(window->html() == "<html><head><title>t</title></head><body><p>\xD6\xD0</p><p>b</p></body></html>");
-    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("中\n\nb"));
+    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("中\r\n\r\nb")) << "CR LF lines as they are";
 }
 
 QStringList g_debugOutput;
