@@ -5,6 +5,7 @@
 #include "platform/AnsiQString.h"
 #include "platform/DebugOutput.h"
 #include "platform/HttpEngine.h"
+#include "platform/HttpEngineKinds.h"
 #include "platform/WebBrowser.h"
 #include "platform/WorkerExchange.h"
 #include "ui/HeaderTable.h"
@@ -31,20 +32,6 @@ TFrmMain::EngineSetUp& EngineSetUpHook()
 {
     static TFrmMain::EngineSetUp setUp;
     return setUp;
-}
-
-const char* ProgIdFor(const std::string& engineName)
-{
-    if (engineName == "serverxmlhttp") {
-        return "MSXML2.ServerXMLHTTP";
-    }
-    if (engineName == "xmlhttp") {
-        return "MSXML2.XMLHTTP";
-    }
-    if (engineName == "winhttp") {
-        return "WinHttp.WinHttpRequest.5.1";
-    }
-    return nullptr;
 }
 
 QString SizeText(int64_t bytes)
@@ -96,17 +83,17 @@ void TFrmMain::btnSendReqestClick()
     }
     const std::string method = LowerAZ(QStringToAnsi(cbbMethod->currentText()));
     const std::string postData = QStringToAnsi(edtData->text());
-    const std::string engineName = LowerAZ(QStringToAnsi(cbbComponent->currentText()));
+    const HttpEngineKind* const kind = FindHttpEngineKind(QStringToAnsi(cbbComponent->currentText()));
 
-    if (!ProgIdFor(engineName)) {
+    if (!kind) {
         throw PollinatorError(Utf8ToAnsi("没有选择HTTP组件"));
     }
-    std::unique_ptr<HttpEngine> engine = createEngine(engineName);
+    std::unique_ptr<HttpEngine> engine = createEngine(*kind);
     if (!engine) {
         return;
     }
     engine->open(method, url, false, std::string(), std::string());
-    applyProxy(*engine, engineName);
+    applyProxy(*engine, *kind);
     applyHeaderRows(*engine);
     if (download) {
         engine->setResponseFile(FilePath(FSaveFileName));
@@ -146,11 +133,11 @@ void TFrmMain::prepareStatus()
     StatusBar1->setPanelText(kStatusPanel, QString());
 }
 
-std::unique_ptr<HttpEngine> TFrmMain::createEngine(const std::string& engineName) const
+std::unique_ptr<HttpEngine> TFrmMain::createEngine(const HttpEngineKind& kind) const
 {
     // A failed creation ends the send without a word, as an unregistered engine would.
     try {
-        std::unique_ptr<HttpEngine> engine = CreateOleObject(ProgIdFor(engineName));
+        std::unique_ptr<HttpEngine> engine = CreateOleObject(kind.progId);
         if (EngineSetUpHook()) {
             EngineSetUpHook()(*engine);
         }
@@ -160,13 +147,13 @@ std::unique_ptr<HttpEngine> TFrmMain::createEngine(const std::string& engineName
     }
 }
 
-void TFrmMain::applyProxy(HttpEngine& engine, const std::string& engineName) const
+void TFrmMain::applyProxy(HttpEngine& engine, const HttpEngineKind& kind) const
 {
-    if (FProxy.empty() || !chkUseProxy->isChecked() || engineName == "xmlhttp") {
+    if (FProxy.empty() || !chkUseProxy->isChecked() || !kind.usesProxy) {
         return;
     }
     engine.setProxy(kNamedProxy, FProxy);
-    if (!FProxyUser.empty() && engineName == "serverxmlhttp") {
+    if (!FProxyUser.empty() && kind.usesProxyCredentials) {
         engine.setProxyCredentials(FProxyUser, FProxyPwd);
     }
 }

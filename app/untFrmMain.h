@@ -9,6 +9,7 @@
 
 class HeaderTable;
 class HttpEngine;
+struct HttpEngineKind;
 class IniFile;
 class QCheckBox;
 class QComboBox;
@@ -101,8 +102,8 @@ private:
     // Steps of the send handler.
     void askToDropAcceptEncoding();
     void prepareStatus();
-    std::unique_ptr<HttpEngine> createEngine(const std::string& engineName) const;
-    void applyProxy(HttpEngine& engine, const std::string& engineName) const;
+    std::unique_ptr<HttpEngine> createEngine(const HttpEngineKind& kind) const;
+    void applyProxy(HttpEngine& engine, const HttpEngineKind& kind) const;
     void applyHeaderRows(HttpEngine& engine) const;
     void sendBody(HttpEngine& engine, const std::string& method, const std::string& postData);
     void exchange(HttpEngine& engine, const std::string& body);
