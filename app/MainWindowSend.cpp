@@ -14,6 +14,7 @@
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/CookieTextUnit.h"
+#include "util/HtmlInnerText.h"
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 

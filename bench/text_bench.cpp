@@ -2,7 +2,7 @@
 
 #include "util/AnsiCodePage.h"
 #include "util/UTF8Unit.h"
-#include "util/Utf8Validator.h"
+#include "util/fast/Utf8Validator.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/AnsiQString.h"
 
 #include "util/AnsiCodePage.h"
-#include "util/Gb18030Decoder.h"
+#include "util/fast/Gb18030Decoder.h"
 
 // Straight into the string's own buffer: a unit never takes less than one byte, so the byte count bounds it.
 QString AnsiToQString(std::string_view ansi)

@@ -1,4 +1,4 @@
-#include "util/Gb18030Decoder.h"
+#include "util/fast/Gb18030Decoder.h"
 #include "platform/AnsiQString.h"
 #include "util/AnsiCodePage.h"
 

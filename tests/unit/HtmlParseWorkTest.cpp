@@ -1,5 +1,5 @@
-#include "util/CookieTextUnit.h"
 #include "util/HtmlDocument.h"
+#include "util/HtmlInnerText.h"
 
 #include "util/AnsiCodePage.h"
 

@@ -1,4 +1,4 @@
-#include "util/CookieTextUnit.h"
+#include "util/HtmlInnerText.h"
 
 #include "util/AnsiCodePage.h"
 

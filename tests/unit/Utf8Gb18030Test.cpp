@@ -1,6 +1,6 @@
 #include "util/AnsiCodePage.h"
-#include "util/Gb18030Encoder.h"
 #include "util/UTF8Unit.h"
+#include "util/fast/Gb18030Encoder.h"
 
 #include <gtest/gtest.h>
 

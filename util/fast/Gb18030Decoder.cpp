@@ -1,4 +1,8 @@
-#include "util/Gb18030Decoder.h"
+// Speed-tuned: every byte text the windows show passes through here on its way to the widgets,
+// large responses included (bench/window_display_bench). Held to iconv's GB18030 to UTF-16
+// conversion, the plain form, over every code and random bytes by tests/unit/Gb18030DecoderTest.
+
+#include "util/fast/Gb18030Decoder.h"
 
 #include "util/AnsiCodePage.h"
 

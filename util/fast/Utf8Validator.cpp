@@ -1,4 +1,8 @@
-#include "util/Utf8Validator.h"
+// Speed-tuned: IsUTF8String runs ahead of every displayed response, and these block-wise forms check
+// 6 to 9 times as many bytes a second as the byte walk (bench/text_bench: IsUTF8String, IsUtf8Sse2,
+// ByteWalk). Held to utf8::isUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
+
+#include "util/fast/Utf8Validator.h"
 
 namespace utf8 {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// Speed-tuned: every byte text the windows show passes through here on its way to the widgets,
+// large responses included (bench/window_display_bench). Held to iconv's GB18030 to UTF-16
+// conversion, the plain form, over every code and random bytes by tests/unit/Gb18030DecoderTest.
+
 #include <cstddef>
 #include <string_view>
 
