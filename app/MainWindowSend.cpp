@@ -29,28 +29,28 @@ namespace {
 
 constexpr int kPlainTextType = 1;
 
-TFrmMain::EngineSetUp& EngineSetUpHook()
+TFrmMain::EngineSetUp& engineSetUpHook()
 {
     static TFrmMain::EngineSetUp setUp;
     return setUp;
 }
 
-QString SizeText(int64_t bytes)
+QString sizeText(int64_t bytes)
 {
     return AnsiToQString(FormatByteSize(bytes)).trimmed();
 }
 
 // The bytes received and the announced size; short enough for panel 2, whose stage text returns afterwards.
-QString ProgressText(int64_t received, int64_t total)
+QString progressText(int64_t received, int64_t total)
 {
-    QString text = QStringLiteral("已接收 ") + SizeText(received);
+    QString text = QStringLiteral("已接收 ") + sizeText(received);
     if (total >= 0) {
-        text += QStringLiteral(" / ") + SizeText(total);
+        text += QStringLiteral(" / ") + sizeText(total);
     }
     return text;
 }
 
-std::filesystem::path FilePath(const std::string& ansiName)
+std::filesystem::path filePath(const std::string& ansiName)
 {
     const QByteArray native = QFile::encodeName(AnsiToQString(ansiName));
     return std::filesystem::path(std::string(native.constData(), static_cast<size_t>(native.size())));
@@ -60,7 +60,7 @@ std::filesystem::path FilePath(const std::string& ansiName)
 
 void TFrmMain::setEngineSetUp(EngineSetUp setUp)
 {
-    EngineSetUpHook() = std::move(setUp);
+    engineSetUpHook() = std::move(setUp);
 }
 
 void TFrmMain::btnSendReqestClick()
@@ -97,7 +97,7 @@ void TFrmMain::btnSendReqestClick()
     applyProxy(*engine, *kind);
     applyHeaderRows(*engine);
     if (download) {
-        engine->setResponseFile(FilePath(FSaveFileName));
+        engine->setResponseFile(filePath(FSaveFileName));
     }
     sendBody(*engine, method, postData);
 
@@ -139,8 +139,8 @@ std::unique_ptr<HttpEngine> TFrmMain::createEngine(const HttpEngineKind& kind) c
     // A failed creation ends the send without a word, as an unregistered engine would.
     try {
         std::unique_ptr<HttpEngine> engine = CreateOleObject(kind.progId);
-        if (EngineSetUpHook()) {
-            EngineSetUpHook()(*engine);
+        if (engineSetUpHook()) {
+            engineSetUpHook()(*engine);
         }
         return engine;
     } catch (...) {
@@ -188,7 +188,7 @@ void TFrmMain::exchange(HttpEngine& engine, const std::string& body)
 {
     const QString stage = StatusBar1->panelText(kProgressPanel);
     WorkerExchange worker([this](int64_t received, int64_t total) {
-        StatusBar1->setPanelText(kProgressPanel, ProgressText(received, total));
+        StatusBar1->setPanelText(kProgressPanel, progressText(received, total));
     });
     engine.setProgress([&worker](int64_t received, int64_t total) { worker.reportProgress(received, total); });
     const auto restore = [&] {
@@ -218,14 +218,14 @@ void TFrmMain::showResponse(HttpEngine& engine)
     } else {
         mmoHtml->setAnsiText(FHtml);
     }
-    SyncResponseCookies(engine);
+    syncResponseCookies(engine);
     OutputDebugStringA(FHtml);
     StatusBar1->setPanelText(kProgressPanel, QStringLiteral("Html加载完成"));
     StatusBar1->setPanelText(kStatusPanel,
                              QString::number(engine.status()) + QLatin1Char(' ') + AnsiToQString(engine.statusText()));
 }
 
-void TFrmMain::SyncResponseCookies(HttpEngine& engine)
+void TFrmMain::syncResponseCookies(HttpEngine& engine)
 {
     if (!chkGetRespCookie->isChecked()) {
         return;

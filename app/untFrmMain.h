@@ -83,9 +83,9 @@ private:
     void edtUrlDblClick();
     void edtDataDblClick();
     void LoadProxySettings();
-    void RestoreHeaderTable();
+    void restoreHeaderTable();
     IniFile& settingsFile() const;
-    void SyncResponseCookies(HttpEngine& engine);
+    void syncResponseCookies(HttpEngine& engine);
 
     void createTopPanel();
     void createButtonGroup();

@@ -34,13 +34,13 @@ struct HeldCredentials
     std::string password;
 };
 
-HeldCredentials& Credentials()
+HeldCredentials& credentials()
 {
     static HeldCredentials held;
     return held;
 }
 
-QList<QPointer<QWebEnginePage>>& AttachedPages()
+QList<QPointer<QWebEnginePage>>& attachedPages()
 {
     static QList<QPointer<QWebEnginePage>> pages;
     return pages;
@@ -48,7 +48,7 @@ QList<QPointer<QWebEnginePage>>& AttachedPages()
 
 // Runs the event loop until `done` holds or the time is up; user input waits meanwhile. `wakeOn`
 // connects the signals after which `done` may have changed to the loop's quit.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void(QEventLoop&)>& wakeOn)
+bool waitUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void(QEventLoop&)>& wakeOn)
 {
     QEventLoop loop;
     QTimer limit;
@@ -113,7 +113,7 @@ private:
     int m_answered = 0;
 };
 
-bool AllClosed(const QList<QPointer<QTcpSocket>>& sockets)
+bool allClosed(const QList<QPointer<QTcpSocket>>& sockets)
 {
     for (const QPointer<QTcpSocket>& socket : sockets) {
         if (socket && socket->state() == QAbstractSocket::ConnectedState) {
@@ -128,7 +128,7 @@ bool AllClosed(const QList<QPointer<QTcpSocket>>& sockets)
 // the browser only after the next request has gone out the old way, and refused credentials stay
 // in use. Clearing the HTTP cache is the public way to a new context; the old one is known to be
 // gone once it has dropped the connection that a probe page left in its pool.
-void RenewNetworkContext(QWebEngineProfile& profile)
+void renewNetworkContext(QWebEngineProfile& profile)
 {
     ProbeServer server;
     if (!server.listening()) {
@@ -141,7 +141,7 @@ void RenewNetworkContext(QWebEngineProfile& profile)
         bool finished = false;
         QObject::connect(&probe, &QWebEnginePage::loadFinished, &probe, [&finished] { finished = true; });
         probe.load(server.url());
-        WaitUntil([&] { return finished; }, kProbeLoadMs,
+        waitUntil([&] { return finished; }, kProbeLoadMs,
                   [&probe](QEventLoop& loop) {
                       QObject::connect(&probe, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
                   });
@@ -149,7 +149,7 @@ void RenewNetworkContext(QWebEngineProfile& profile)
     const QList<QPointer<QTcpSocket>> pooled = server.openConnections();
     profile.clearHttpCache();
     if (!pooled.isEmpty()) {
-        WaitUntil([&] { return AllClosed(pooled); }, kReleaseMs,
+        waitUntil([&] { return allClosed(pooled); }, kReleaseMs,
                   [&pooled](QEventLoop& loop) {
                       for (const QPointer<QTcpSocket>& socket : pooled) {
                           QObject::connect(socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
@@ -158,21 +158,21 @@ void RenewNetworkContext(QWebEngineProfile& profile)
     }
 }
 
-void RenewNetworkContexts()
+void renewNetworkContexts()
 {
     QList<QWebEngineProfile*> profiles;
-    AttachedPages().removeAll(nullptr);
-    for (const QPointer<QWebEnginePage>& page : AttachedPages()) {
+    attachedPages().removeAll(nullptr);
+    for (const QPointer<QWebEnginePage>& page : attachedPages()) {
         if (page && !profiles.contains(page->profile())) {
             profiles.append(page->profile());
         }
     }
     for (QWebEngineProfile* profile : profiles) {
-        RenewNetworkContext(*profile);
+        renewNetworkContext(*profile);
     }
 }
 
-QNetworkProxy ProxyFor(const std::string& proxy)
+QNetworkProxy proxyFor(const std::string& proxy)
 {
     if (proxy.empty()) {
         return QNetworkProxy(QNetworkProxy::NoProxy);
@@ -184,7 +184,7 @@ QNetworkProxy ProxyFor(const std::string& proxy)
     return QNetworkProxy(QNetworkProxy::HttpProxy, AnsiToQString(address->host), address->port);
 }
 
-bool IsCurrentProxy(const QString& proxyHost)
+bool isCurrentProxy(const QString& proxyHost)
 {
     const QNetworkProxy current = QNetworkProxy::applicationProxy();
     if (current.type() != QNetworkProxy::HttpProxy) {
@@ -201,13 +201,13 @@ bool IsCurrentProxy(const QString& proxyHost)
 
 void SetProcessProxy(const std::string& proxy)
 {
-    const QNetworkProxy wanted = ProxyFor(proxy);
+    const QNetworkProxy wanted = proxyFor(proxy);
     if (wanted == QNetworkProxy::applicationProxy()) {
         return;
     }
     // Chromium itself passes by the proxy for localhost, the loopback addresses and dot-less names.
     QNetworkProxy::setApplicationProxy(wanted);
-    RenewNetworkContexts();
+    renewNetworkContexts();
 }
 
 void SetProcessProxyCredentials(const std::string& user, const std::string& password)
@@ -215,25 +215,25 @@ void SetProcessProxyCredentials(const std::string& user, const std::string& pass
     if (user.empty()) {
         return;
     }
-    HeldCredentials& held = Credentials();
+    HeldCredentials& held = credentials();
     if (held.user == user && held.password == password) {
         return;
     }
     WipeText(held.password);
     held.user = user;
     held.password = password;
-    RenewNetworkContexts();
+    renewNetworkContexts();
 }
 
 void AnswerProxyAuthentication(QWebEnginePage& page)
 {
-    AttachedPages().append(&page);
+    attachedPages().append(&page);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [answered] { *answered = false; });
     QObject::connect(&page, &QWebEnginePage::proxyAuthenticationRequired, &page,
                      [answered](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
-                         const HeldCredentials& held = Credentials();
-                         if (*answered || held.user.empty() || !IsCurrentProxy(proxyHost)) {
+                         const HeldCredentials& held = credentials();
+                         if (*answered || held.user.empty() || !isCurrentProxy(proxyHost)) {
                              // A null authenticator cancels: the proxy's own 407 page is shown.
                              *authenticator = QAuthenticator();
                              return;

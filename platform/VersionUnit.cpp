@@ -11,7 +11,7 @@ namespace {
 
 using VersionBuffer = std::vector<unsigned char>;
 
-std::optional<VersionBuffer> ReadVersionBuffer(const char* fileName)
+std::optional<VersionBuffer> readVersionBuffer(const char* fileName)
 {
     uint32_t handle = 0;
     const uint32_t size = GetFileVersionInfoSizeA(fileName, &handle);
@@ -26,7 +26,7 @@ std::optional<VersionBuffer> ReadVersionBuffer(const char* fileName)
 }
 
 // A root value too short for the fixed part counts as none: copying it would read past the value.
-std::optional<VS_FIXEDFILEINFO> FixedInfo(VersionBuffer& buffer)
+std::optional<VS_FIXEDFILEINFO> fixedInfoOf(VersionBuffer& buffer)
 {
     void* value = nullptr;
     uint32_t length = 0;
@@ -44,7 +44,7 @@ std::optional<VS_FIXEDFILEINFO> FixedInfo(VersionBuffer& buffer)
     return info;
 }
 
-std::optional<std::string> Text(VersionBuffer& buffer, const std::string& path)
+std::optional<std::string> versionText(VersionBuffer& buffer, const std::string& path)
 {
     void* value = nullptr;
     uint32_t length = 0;
@@ -61,8 +61,8 @@ std::optional<std::string> Text(VersionBuffer& buffer, const std::string& path)
 std::string GetAppVersion()
 {
     const std::string executable = RunningExecutablePath().string();
-    std::optional<VersionBuffer> buffer = ReadVersionBuffer(executable.c_str());
-    const std::optional<VS_FIXEDFILEINFO> info = buffer ? FixedInfo(*buffer) : std::nullopt;
+    std::optional<VersionBuffer> buffer = readVersionBuffer(executable.c_str());
+    const std::optional<VS_FIXEDFILEINFO> info = buffer ? fixedInfoOf(*buffer) : std::nullopt;
     if (!info) {
         return std::string();
     }
@@ -72,8 +72,8 @@ std::string GetAppVersion()
 
 bool ReadFileVersionInfo(const char* fileName, TFileVersionInfo& info)
 {
-    std::optional<VersionBuffer> buffer = ReadVersionBuffer(fileName);
-    const std::optional<VS_FIXEDFILEINFO> fixedInfo = buffer ? FixedInfo(*buffer) : std::nullopt;
+    std::optional<VersionBuffer> buffer = readVersionBuffer(fileName);
+    const std::optional<VS_FIXEDFILEINFO> fixedInfo = buffer ? fixedInfoOf(*buffer) : std::nullopt;
     if (!fixedInfo) {
         return false;
     }
@@ -82,7 +82,7 @@ bool ReadFileVersionInfo(const char* fileName, TFileVersionInfo& info)
     std::string prefix;
     std::optional<std::string> companyName;
     for (const char* candidate : {"\\StringFileInfo\\080403A8\\", "\\StringFileInfo\\040904E4\\"}) {
-        companyName = Text(*buffer, std::string(candidate) + "CompanyName");
+        companyName = versionText(*buffer, std::string(candidate) + "CompanyName");
         if (companyName) {
             prefix = candidate;
             break;
@@ -105,7 +105,7 @@ bool ReadFileVersionInfo(const char* fileName, TFileVersionInfo& info)
         {"Comments", &TFileVersionInfo::Comments},
     };
     for (const auto& [key, field] : fields) {
-        if (std::optional<std::string> text = Text(*buffer, prefix + key)) {
+        if (std::optional<std::string> text = versionText(*buffer, prefix + key)) {
             info.*field = std::move(*text);
         }
     }

@@ -5,7 +5,7 @@
 namespace {
 
 // One axis: start and length of a widget whose parent grew (or shrank) by `growth`.
-std::pair<int, int> Follow(int start, int length, int growth, bool nearAnchored, bool farAnchored)
+std::pair<int, int> follow(int start, int length, int growth, bool nearAnchored, bool farAnchored)
 {
     if (nearAnchored && farAnchored) {
         return {start, qMax(0, length + growth)};
@@ -75,9 +75,9 @@ void AnchorLayout::setGeometry(const QRect& rect)
 QRect AnchorLayout::placeIn(const Placement& placement, const QRect& rect) const
 {
     const QRect& design = placement.designRect;
-    const auto [x, width] = Follow(design.x(), design.width(), rect.width() - m_designSize.width(),
+    const auto [x, width] = follow(design.x(), design.width(), rect.width() - m_designSize.width(),
                                    placement.anchors & Left, placement.anchors & Right);
-    const auto [y, height] = Follow(design.y(), design.height(), rect.height() - m_designSize.height(),
+    const auto [y, height] = follow(design.y(), design.height(), rect.height() - m_designSize.height(),
                                     placement.anchors & Top, placement.anchors & Bottom);
     return QRect(rect.x() + x, rect.y() + y, width, height);
 }
