@@ -1,4 +1,5 @@
 #include "platform/HttpEngine.h"
+#include "platform/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     InitHttpEngines();
+    RegisterOfflinePageScheme();
     // As in the program: the browser control shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
