@@ -94,7 +94,9 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         }
         return;
     }
-    if (m_targetStarted && (info.url() == m_target || info.url() == m_page->url())) {
+    // The end of any navigation once ours has begun ends ours as well: a navigation the page starts itself and
+    // the control refuses stops the document where it stands, and no other end is reported for it.
+    if (m_targetStarted) {
         advanceTo(Complete);
     }
 }
