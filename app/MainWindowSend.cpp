@@ -1,3 +1,4 @@
+#include "app/EscapeKeyWatch.h"
 #include "app/MessageSeam.h"
 #include "app/SaveDialogSeam.h"
 #include "app/StatusBarPanels.h"
@@ -7,6 +8,7 @@
 #include "platform/HttpEngine.h"
 #include "platform/PollinatorError.h"
 #include "platform/WebBrowser.h"
+#include "platform/WorkerExchange.h"
 #include "util/ByteText.h"
 #include "util/CookieTextUnit.h"
 #include "util/UTF8Unit.h"
@@ -45,6 +47,21 @@ const char* ProgIdFor(const std::string& engineName)
         return "WinHttp.WinHttpRequest.5.1";
     }
     return nullptr;
+}
+
+QString SizeText(int64_t bytes)
+{
+    return AnsiToQString(FormatByteSize(bytes)).trimmed();
+}
+
+// Panel 2's text of the moment, followed by the bytes received and the announced size.
+QString ProgressText(const QString& stage, int64_t received, int64_t total)
+{
+    QString text = stage + QLatin1Char(' ') + SizeText(received);
+    if (total >= 0) {
+        text += QStringLiteral(" / ") + SizeText(total);
+    }
+    return text;
 }
 
 std::filesystem::path FilePath(const std::string& ansiName)
@@ -165,10 +182,10 @@ void TFrmMain::applyHeaderRows(HttpEngine& engine) const
     }
 }
 
-void TFrmMain::sendBody(HttpEngine& engine, const std::string& method, const std::string& postData) const
+void TFrmMain::sendBody(HttpEngine& engine, const std::string& method, const std::string& postData)
 {
     if (method == "get") {
-        engine.send(std::string());
+        exchange(engine, std::string());
         return;
     }
     // Post data typed into the box is a form; a Content-Type row of the table says otherwise.
@@ -176,20 +193,44 @@ void TFrmMain::sendBody(HttpEngine& engine, const std::string& method, const std
         engine.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
     }
     engine.setRequestHeader("Content-Length", std::to_string(postData.size()));
-    engine.send(postData);
+    exchange(engine, postData);
+}
+
+// The window keeps painting and shows what has come so far, Esc cancels; when the exchange ends, panel 2 reads as
+// it did before, so a failure leaves the texts the handler had set.
+void TFrmMain::exchange(HttpEngine& engine, const std::string& body)
+{
+    const QString stage = StatusBar1->panelText(kProgressPanel);
+    WorkerExchange worker([this, &stage](int64_t received, int64_t total) {
+        StatusBar1->setPanelText(kProgressPanel, ProgressText(stage, received, total));
+    });
+    engine.setProgress([&worker](int64_t received, int64_t total) { worker.reportProgress(received, total); });
+    const auto restore = [&] {
+        engine.setProgress(nullptr);
+        StatusBar1->setPanelText(kProgressPanel, stage);
+    };
+    try {
+        EscapeKeyWatch escape(*this, [&engine] { engine.cancel(); });
+        worker.run([&engine, &body] { engine.send(body); });
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void TFrmMain::showResponse(HttpEngine& engine)
 {
     mmoRespHeaders->setPlainText(AnsiToQString(engine.getAllResponseHeaders()));
-    FHtml = engine.responseBody();
+    // Taken, not copied: a body of a hundred megabytes must not exist twice.
+    FHtml = engine.takeResponseBody();
     if (IsUTF8String(FHtml)) {
         FHtml = DecodeUTF8String(FHtml);
     }
     if (cbbResultType->currentIndex() == kPlainTextType) {
-        mmoHtml->setPlainText(AnsiToQString(HtmlToPlainText(FHtml)));
+        mmoHtml->setAnsiText(HtmlToPlainText(FHtml));
     } else {
-        mmoHtml->setPlainText(AnsiToQString(FHtml));
+        mmoHtml->setAnsiText(FHtml);
     }
     SyncResponseCookies(engine);
     OutputDebugStringA(FHtml);

@@ -2,14 +2,4 @@
 
 // Commands whose windows and proxy steps are not built yet: connected, doing nothing.
 
-void TFrmMain::chkUseProxyClick() { }
-
-void TFrmMain::mniProxyClick() { }
-
-void TFrmMain::mniHelpClick() { }
-
-void TFrmMain::mniAboutClick() { }
-
 void TFrmMain::mniClearIECookiesClick() { }
-
-void TFrmMain::LoadProxySettings() { }

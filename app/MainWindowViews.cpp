@@ -35,13 +35,13 @@ void TFrmMain::cbbResultTypeClick()
         if (FHtml.empty()) {
             btnSendReqest->click();
         }
-        mmoHtml->setPlainText(AnsiToQString(FHtml));
+        mmoHtml->setAnsiText(FHtml);
     }
     if (resultType == PlainText) {
         if (FHtml.empty()) {
             btnSendReqest->click();
         }
-        mmoHtml->setPlainText(AnsiToQString(HtmlToPlainText(FHtml)));
+        mmoHtml->setAnsiText(HtmlToPlainText(FHtml));
     }
     if (resultType == OfflinePage) {
         if (FHtml.empty()) {

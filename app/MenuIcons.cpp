@@ -4,31 +4,45 @@
 
 namespace {
 
-QString PicturePath(MenuIcon index)
+// The pictures are drawn at each of these sizes, so that a screen at a device pixel ratio of 1, 1.5,
+// 2 or 3 shows one drawn for its pixels instead of a small one scaled up.
+constexpr int kDrawnSizes[] = {16, 24, 32, 48};
+
+QString PictureName(MenuIcon index)
 {
     switch (index) {
     case MenuIcon::FontSheet:
-        return QStringLiteral(":/icons/FontSheet");
+        return QStringLiteral("FontSheet");
     case MenuIcon::HelpBook:
-        return QStringLiteral(":/icons/HelpBook");
+        return QStringLiteral("HelpBook");
     case MenuIcon::QuestionMark:
-        return QStringLiteral(":/icons/QuestionMark");
+        return QStringLiteral("QuestionMark");
     case MenuIcon::GreyGlobe:
-        return QStringLiteral(":/BMP/BMP_EARTHGY");
+        return QStringLiteral("EarthGrey");
     case MenuIcon::GreenGlobe:
-        return QStringLiteral(":/BMP/BMP_EARTHGN");
+        return QStringLiteral("EarthGreen");
     }
     return QString();
+}
+
+QString PicturePath(MenuIcon index, int side)
+{
+    return QStringLiteral(":/icons/%1-%2").arg(PictureName(index)).arg(side);
 }
 
 } // namespace
 
 QIcon MenuIconAt(MenuIcon index)
 {
-    return QIcon(PicturePath(index));
+    QIcon icon;
+    for (int side : kDrawnSizes) {
+        icon.addFile(PicturePath(index, side), QSize(side, side));
+    }
+    return icon;
 }
 
 QPixmap IndicatorPicture(bool proxyInUse)
 {
-    return QPixmap(PicturePath(proxyInUse ? MenuIcon::GreenGlobe : MenuIcon::GreyGlobe));
+    // Drawn larger than the indicator ever is on screen, so that fitting it to its square only shrinks it.
+    return QPixmap(proxyInUse ? QStringLiteral(":/BMP/BMP_EARTHGN") : QStringLiteral(":/BMP/BMP_EARTHGY"));
 }

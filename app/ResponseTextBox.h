@@ -1,34 +1,58 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
-// The read-only response text box. A line of many thousand characters (a minified page, a JSON
-// body) would be laid out whole before the box can paint, which takes seconds for a few megabytes;
-// so such a line is shown cut into pieces of its own, and the cuts never reach the text that is
-// read back or copied from the box.
+// The read-only response text box, built for bodies of a hundred megabytes. The document keeps up to
+// kLinesPerBlock lines in one block, with U+2028 between them, since the cost of a document grows with
+// its blocks; a line longer than kPieceLength is cut into blocks of its own, since a block is laid out
+// whole before it paints. Read-back and copying give the exact text that was set: each line break as it
+// came (CR LF, LF or CR), no cuts.
 class ResponseTextBox : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
-    // Lines longer than this are shown in pieces of at most this many characters.
     static constexpr qsizetype kPieceLength = 8192;
+    static constexpr int kLinesPerBlock = 64;
 
     explicit ResponseTextBox(QWidget* parent = nullptr);
 
     void setPlainText(const QString& text);
+    // Byte text in the code page, decoded piece by piece, so that the whole text never exists twice in UTF-16.
+    void setAnsiText(std::string_view ansi);
     QString toPlainText() const;
+
+    // What a document separator stands for in the text that was set.
+    enum class Separator : uint8_t {
+        Cut,
+        CrLf,
+        Lf,
+        Cr,
+        Itself, // a U+2028 or U+2029 of the text
+    };
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // Raw document text that starts at document position `start`, without the cuts and with
-    // line breaks as '\n', the way the base class reads its text back.
-    QString readBack(const QString& raw, int start) const;
+    friend class BlockWriter;
 
-    // Document positions of the block separators that are cuts, ascending.
-    std::vector<int> m_cuts;
+    template <typename FeedPieces>
+    void load(FeedPieces feed);
+    // The text that was set between two document positions.
+    QString textBetween(int from, int to) const;
+    // Gives each block not laid out its number of lines, which the layout takes for one.
+    void countBlockLines();
+
+    // Document positions of the separators that are not m_usualBreak, ascending, and what each stands for.
+    std::vector<int> m_markPositions;
+    std::vector<Separator> m_marks;
+    Separator m_usualBreak = Separator::Lf;
+    // Lines of each block, and of all, as set.
+    std::vector<int> m_blockLines;
+    int m_lines = 0;
     bool m_settingText = false;
 };

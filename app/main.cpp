@@ -1,3 +1,4 @@
+#include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
 #include "platform/WebBrowserOfflinePages.h"
@@ -11,7 +12,7 @@ int main(int argc, char* argv[])
     // The browser control shares its GL context with the widgets; this must precede the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pollinator"));
+    PrepareApplication(app);
     TFrmMain FrmMain;
     FrmMain.show();
     return QApplication::exec();

@@ -6,9 +6,12 @@
 #include "app/HandlerGuard.h"
 #include "app/MenuIcons.h"
 #include "app/StatusBarPanels.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
+#include "platform/DataProtection.h"
 #include "platform/IniFile.h"
 #include "platform/WebBrowser.h"
+#include "util/VersionUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -146,7 +149,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     centreOnScreen();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    WipeText(FProxyPwd);
+}
 
 void TFrmMain::createTopPanel()
 {
@@ -231,6 +237,7 @@ void TFrmMain::createBottomPanel()
 
     mmoRespHeaders = Named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
     mmoRespHeaders->setReadOnly(true);
+    mmoRespHeaders->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mmoRespHeaders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoRespHeaders->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoRespHeaders->setTabChangesFocus(true);
@@ -341,8 +348,8 @@ void TFrmMain::connectHandlers()
 
 void TFrmMain::FormCreate()
 {
-    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + QStringLiteral(POLLINATOR_VERSION)
-                   + QStringLiteral("   ") + AuthorCredit());
+    setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + AnsiToQString(GetAppVersion()) + QStringLiteral("   ")
+                   + AuthorCredit());
 
     const AppPaths paths = CurrentAppPaths();
     FHeadersFile = paths.headersFile.string();

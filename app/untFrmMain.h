@@ -123,7 +123,8 @@ private:
     std::unique_ptr<HttpEngine> createEngine(const std::string& engineName) const;
     void applyProxy(HttpEngine& engine, const std::string& engineName) const;
     void applyHeaderRows(HttpEngine& engine) const;
-    void sendBody(HttpEngine& engine, const std::string& method, const std::string& postData) const;
+    void sendBody(HttpEngine& engine, const std::string& method, const std::string& postData);
+    void exchange(HttpEngine& engine, const std::string& body);
     void showResponse(HttpEngine& engine);
 
     // Fields, in the order the window keeps them.

@@ -100,24 +100,28 @@ void verdict(const char* goal, bool met)
     std::printf("    goal %s: %s\n", goal, met ? "met" : "MISSED");
 }
 
-void displayMode(const BenchSender& sender)
+void displayMode(const BenchSender& sender, bool chunked)
 {
     const int64_t body = 256 * kMiB;
-    const std::string url = sender.url(body);
+    const std::string url = sender.url(body, chunked);
     expectSize(engineReceive(url), body, "engine");
     expectSize(MinimalReceiveToString(url), body, "minimal");
     const auto [engine, minimal] = alternate(
         5, [&] { engineReceive(url); }, [&] { MinimalReceiveToString(url); });
     const int64_t growth = peakGrowthOf([&] { engineReceive(url); });
     const double limit = body * 1.05 + 20e6;
-    std::printf("(a) display mode, 256 MiB body into memory\n");
+    std::printf("(%s) display mode, 256 MiB body into memory, %s\n", chunked ? "a2" : "a",
+                chunked ? "chunked, no Content-Length" : "with Content-Length");
     std::printf("    engine  %.3f s  %.0f MB/s\n", engine, body / engine / 1e6);
-    std::printf("    minimal %.3f s  %.0f MB/s (libcurl into a string reserved by Content-Length)\n", minimal,
-                body / minimal / 1e6);
+    std::printf("    minimal %.3f s  %.0f MB/s (libcurl into a string%s, the engine's 512 KiB receive buffer)\n",
+                minimal, body / minimal / 1e6, chunked ? " that grows" : " reserved by Content-Length");
     std::printf("    time ratio engine/minimal %.3f\n", engine / minimal);
     std::printf("    peak memory growth %.1f MB (limit %.1f MB)\n", growth / 1e6, limit / 1e6);
     verdict("ratio <= 1.1", engine / minimal <= 1.1);
-    verdict("peak <= body x 1.05 + 20 MB", growth <= limit);
+    // Without an announced size no receiver can reserve: the string grows as the body comes.
+    if (!chunked) {
+        verdict("peak <= body x 1.05 + 20 MB", growth <= limit);
+    }
 }
 
 void downloadMode(const BenchSender& sender, const std::filesystem::path& folder)
@@ -194,7 +198,8 @@ int main()
             throw std::runtime_error("no temporary folder");
         }
         const std::filesystem::path folder = pattern;
-        displayMode(sender);
+        displayMode(sender, false);
+        displayMode(sender, true);
         downloadMode(sender, folder);
         smallExchanges(sender);
         std::filesystem::remove_all(folder);

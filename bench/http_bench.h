@@ -4,8 +4,9 @@
 #include <string>
 #include <thread>
 
-// A loopback HTTP server on its own thread that answers "GET /<bytes>" with a body of that many bytes,
-// written from one prepared block with large writes, so that the sender is never the bottleneck.
+// A loopback HTTP server on its own thread that answers "GET /<bytes>" with a body of that many bytes, and
+// "GET /<bytes>/chunked" with the same body in chunks and no Content-Length, written from one prepared block with
+// large writes, so that the sender is never the bottleneck.
 class BenchSender
 {
 public:
@@ -14,7 +15,7 @@ public:
     BenchSender(const BenchSender&) = delete;
     BenchSender& operator=(const BenchSender&) = delete;
 
-    std::string url(int64_t bodyBytes) const;
+    std::string url(int64_t bodyBytes, bool chunked = false) const;
 
 private:
     void serve();

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The engine's receive buffer: with libcurl's 16 KiB default the yardstick would pay system calls the engine saves.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+
 struct StringSink
 {
     CURL* curl;
@@ -42,6 +45,7 @@ int64_t MinimalReceiveToString(const std::string& url)
     curl_easy_setopt(sink.curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(sink.curl, CURLOPT_WRITEFUNCTION, toString);
     curl_easy_setopt(sink.curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(sink.curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     const CURLcode code = curl_easy_perform(sink.curl);
     curl_easy_cleanup(sink.curl);
     if (code != CURLE_OK) {
@@ -60,6 +64,7 @@ int64_t MinimalReceiveToFile(const std::string& url, const std::string& path)
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, toFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     const CURLcode code = curl_easy_perform(curl);
     curl_off_t size = 0;
     curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -30,20 +31,34 @@ bool sendAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// The request line's target, "/<bytes>"; the rest of the request is read and ignored.
-int64_t requestedBytes(int fd)
+struct Requested
+{
+    int64_t bytes = -1;
+    bool chunked = false;
+};
+
+// The request line's target, "/<bytes>" or "/<bytes>/chunked"; the rest of the request is read and ignored.
+Requested requested(int fd)
 {
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
         const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
         if (n <= 0) {
-            return -1;
+            return {};
         }
         request.append(buffer, static_cast<size_t>(n));
     }
     const size_t slash = request.find(' ') + 1;
-    return std::stoll(request.substr(slash + 1));
+    const std::string target = request.substr(slash, request.find(' ', slash) - slash);
+    return {std::stoll(target.substr(1)), target.find("/chunked") != std::string::npos};
+}
+
+std::string hexOf(size_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%zx", value);
+    return text;
 }
 
 } // namespace
@@ -80,9 +95,9 @@ BenchSender::~BenchSender()
     close(m_stopFd);
 }
 
-std::string BenchSender::url(int64_t bodyBytes) const
+std::string BenchSender::url(int64_t bodyBytes, bool chunked) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + std::to_string(bodyBytes);
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + std::to_string(bodyBytes) + (chunked ? "/chunked" : "");
 }
 
 void BenchSender::serve()
@@ -107,21 +122,28 @@ void BenchSender::serve()
 
 void BenchSender::answer(int fd)
 {
-    const int64_t bytes = requestedBytes(fd);
-    if (bytes < 0) {
+    const Requested wanted = requested(fd);
+    if (wanted.bytes < 0) {
         return;
     }
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-        + std::to_string(bytes) + "\r\nConnection: close\r\n\r\n";
+    const std::string length
+        = wanted.chunked ? "Transfer-Encoding: chunked" : "Content-Length: " + std::to_string(wanted.bytes);
+    const std::string head
+        = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" + length + "\r\nConnection: close\r\n\r\n";
     if (!sendAll(fd, head.data(), head.size())) {
         return;
     }
-    for (int64_t left = bytes; left > 0;) {
+    for (int64_t left = wanted.bytes; left > 0;) {
         const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(m_block.size())));
-        if (!sendAll(fd, m_block.data(), piece)) {
+        const std::string chunkHead = hexOf(piece) + "\r\n";
+        if ((wanted.chunked && !sendAll(fd, chunkHead.data(), chunkHead.size())) || !sendAll(fd, m_block.data(), piece)
+            || (wanted.chunked && !sendAll(fd, "\r\n", 2))) {
             return;
         }
         left -= static_cast<int64_t>(piece);
+    }
+    if (wanted.chunked && !sendAll(fd, "0\r\n\r\n", 5)) {
+        return;
     }
     shutdown(fd, SHUT_WR);
 }

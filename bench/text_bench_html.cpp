@@ -11,8 +11,8 @@
 
 // HtmlToPlainText on a news portal page (GBK, as such sites serve it: navigation lists, a quote
 // table, articles, inline scripts and styles), once as one page and repeated to 64 MiB, beside a
-// memcpy of the same bytes. The peak memory of one conversion is measured in a child process and
-// shown as a multiple of the input.
+// memcpy of the same bytes; and on the nesting shapes that once cost quadratic time and memory. The peak memory of one
+// conversion is measured in a child process and shown as a multiple of the input.
 
 namespace {
 
@@ -227,6 +227,33 @@ double conversionPeakBytes(const std::string& input)
     return added;
 }
 
+// Shapes that nest without end or repeat formatting elements and attributes, 1 MiB and 4 MiB each.
+template <size_t Size>
+std::string nestingShape(std::string (*piece)(size_t), const char* head)
+{
+    std::string html = head;
+    for (size_t i = 0; html.size() < Size; ++i) {
+        html += piece(i);
+    }
+    return html;
+}
+
+#define NESTING_SHAPE(name, head, piece)                                                                               \
+    template <size_t Size>                                                                                             \
+    const std::string& name()                                                                                          \
+    {                                                                                                                  \
+        static const std::string html = nestingShape<Size>([](size_t i) -> std::string { return piece; }, head);       \
+        return html;                                                                                                   \
+    }
+
+NESTING_SHAPE(formattingReopenedByBlocks, "", "<b c=" + std::to_string(i) + "><p>x")
+NESTING_SHAPE(nestedDivs, "", (void(i), "<div>"))
+NESTING_SHAPE(nestedLists, "", (void(i), "<ul><li>"))
+NESTING_SHAPE(manyAttributes, "<p", " a" + std::to_string(i))
+NESTING_SHAPE(nestedPre, "", (void(i), "<pre>"))
+NESTING_SHAPE(nestedDetails, "", (void(i), "<details open>"))
+#undef NESTING_SHAPE
+
 void htmlToPlainTextBench(benchmark::State& state, const std::string& (*input)())
 {
     const std::string& html = input();
@@ -254,6 +281,27 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark("HtmlToPlainText/news_pages_64MiB", htmlToPlainTextBench, &pages64MiB)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    const struct
+    {
+        const char* name;
+        const std::string& (*oneMiB)();
+        const std::string& (*fourMiB)();
+    } shapes[] = {
+        {"b_c_N_p_x", &formattingReopenedByBlocks<1 << 20>, &formattingReopenedByBlocks<4 << 20>},
+        {"nested_div", &nestedDivs<1 << 20>, &nestedDivs<4 << 20>},
+        {"nested_ul_li", &nestedLists<1 << 20>, &nestedLists<4 << 20>},
+        {"one_tag_many_attributes", &manyAttributes<1 << 20>, &manyAttributes<4 << 20>},
+        {"nested_pre", &nestedPre<1 << 20>, &nestedPre<4 << 20>},
+        {"nested_details", &nestedDetails<1 << 20>, &nestedDetails<4 << 20>},
+    };
+    for (const auto& shape : shapes) {
+        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_1MiB").c_str(),
+                                     htmlToPlainTextBench, shape.oneMiB)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_4MiB").c_str(),
+                                     htmlToPlainTextBench, shape.fourMiB)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

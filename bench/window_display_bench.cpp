@@ -3,19 +3,39 @@
 #include "util/UTF8Unit.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
-// What the send handler does with a body once the exchange is over - the UTF-8 test and decoding,
-// the conversion for the widget, the text box taking the text - until the box has painted, at the
-// text box's place and size in the main window. Bodies of 10 MB without a line break (a minified
-// page), of 10 MB and 100 MB of ordinary lines, ASCII and UTF-8 Chinese.
+// From the engine's body to the painted box, as the send handler does it - the UTF-8 test and decoding to the code
+// page, the text box taking the byte text (its conversion to UTF-16 included) and painting - against a bare
+// QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's own floor for that text. Both at the
+// text box's size in the main window, in turns in one run; the median of each, their ratio, and the peak memory the
+// path adds. Bodies of 10 MB on one line (a minified page) and of 10 MB and 100 MB of ordinary lines, ASCII and
+// UTF-8 Chinese.
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kMB = 1000 * 1000;
 
 enum class Shape {
     OneLine,
     Lines,
+};
+
+struct Case
+{
+    const char* name;
+    size_t size;
+    Shape shape;
+    bool chinese;
+    double goalSeconds; // 0: none
 };
 
 std::string MakeBody(size_t size, Shape shape, bool chinese)
@@ -41,10 +61,11 @@ std::string MakeBody(size_t size, Shape shape, bool chinese)
     return body;
 }
 
-ResponseTextBox& Box()
+template <typename Box>
+Box& Shown()
 {
-    static ResponseTextBox* box = [] {
-        auto* shown = new ResponseTextBox;
+    static Box* box = [] {
+        auto* shown = new Box;
         shown->resize(618, 460);
         shown->show();
         QApplication::processEvents();
@@ -53,38 +74,119 @@ ResponseTextBox& Box()
     return *box;
 }
 
-void ShowBody(benchmark::State& state, size_t size, Shape shape, bool chinese)
+void Paint(QPlainTextEdit& box)
 {
-    const std::string body = MakeBody(size, shape, chinese);
-    ResponseTextBox& box = Box();
-    for (auto _ : state) {
-        std::string html = body;
-        if (IsUTF8String(html)) {
-            html = DecodeUTF8String(html);
-        }
-        box.setPlainText(AnsiToQString(html));
-        box.viewport()->repaint();
-        QApplication::processEvents();
-        state.PauseTiming();
-        box.clear();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+    box.viewport()->repaint();
+    QApplication::processEvents();
 }
 
-constexpr size_t kMB = 1000 * 1000;
+double SecondsOf(const std::function<void()>& job)
+{
+    const Clock::time_point start = Clock::now();
+    job();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
-BENCHMARK_CAPTURE(ShowBody, one_line_10MB_ascii, 10 * kMB, Shape::OneLine, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ShowBody, one_line_10MB_chinese, 10 * kMB, Shape::OneLine, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ShowBody, lines_10MB_ascii, 10 * kMB, Shape::Lines, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ShowBody, lines_10MB_chinese, 10 * kMB, Shape::Lines, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ShowBody, lines_100MB_ascii, 100 * kMB, Shape::Lines, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(ShowBody, one_line_100MB_ascii, 100 * kMB, Shape::OneLine, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int64_t StatusValue(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) == 0) {
+            return std::stoll(line.substr(key.size() + 1)) * 1024;
+        }
+    }
+    return -1;
+}
+
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak (VmHWM) back to the resident size
+}
+
+// The handler's path; `body` is what the engine hands over, moved as the handler moves it.
+void ShowAsTheHandlerDoes(std::string body, std::string& html)
+{
+    html = std::move(body);
+    if (IsUTF8String(html)) {
+        html = DecodeUTF8String(html);
+    }
+    ResponseTextBox& box = Shown<ResponseTextBox>();
+    box.setAnsiText(html);
+    Paint(box);
+}
+
+void Clear()
+{
+    Shown<ResponseTextBox>().clear();
+    Shown<QPlainTextEdit>().clear();
+    QApplication::processEvents();
+}
+
+const char* g_program = nullptr;
+
+// Memory the earlier runs freed stays with the process and would hide the growth: a process of its own measures it.
+int64_t PeakGrowthInFreshProcess(size_t index)
+{
+    const std::string command = std::string(g_program) + " --peak " + std::to_string(index);
+    FILE* child = popen(command.c_str(), "r");
+    long long growth = -1;
+    if (!child || std::fscanf(child, "%lld", &growth) != 1) {
+        growth = -1;
+    }
+    if (child) {
+        pclose(child);
+    }
+    return growth;
+}
+
+// Peak resident growth of one show, the engine's body counted as added: it arrives with the exchange.
+int64_t PeakGrowthOfOneShow(const Case& c)
+{
+    std::string body = MakeBody(c.size, c.shape, c.chinese);
+    Shown<ResponseTextBox>();
+    const int64_t idle = StatusValue("VmRSS:") - static_cast<int64_t>(body.size());
+    ResetPeakMemory();
+    std::string html;
+    ShowAsTheHandlerDoes(std::move(body), html);
+    return StatusValue("VmHWM:") - idle;
+}
+
+void Run(const Case& c, size_t index, int rounds)
+{
+    const std::string body = MakeBody(c.size, c.shape, c.chinese);
+    const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+    std::vector<double> ours, bare;
+    for (int i = 0; i < rounds; ++i) {
+        std::string copy = body; // the engine's body, outside the timing
+        std::string html;
+        ours.push_back(SecondsOf([&] { ShowAsTheHandlerDoes(std::move(copy), html); }));
+        Clear();
+        bare.push_back(SecondsOf([&] {
+            QPlainTextEdit& plain = Shown<QPlainTextEdit>();
+            plain.setPlainText(text);
+            Paint(plain);
+        }));
+        Clear();
+    }
+    const int64_t growth = PeakGrowthInFreshProcess(index);
+    const double ourMedian = Median(ours);
+    const double bareMedian = Median(bare);
+    std::printf("%-22s ours %7.3f s  bare QPlainTextEdit %7.3f s  ratio %.2f  peak added %6.1f MB (%.2f x body)",
+                c.name, ourMedian, bareMedian, ourMedian / bareMedian, growth / 1e6,
+                static_cast<double>(growth) / static_cast<double>(body.size()));
+    if (c.goalSeconds > 0) {
+        std::printf("  goal <= %.1f s: %s", c.goalSeconds, ourMedian <= c.goalSeconds ? "met" : "MISSED");
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -93,11 +195,22 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    const Case cases[] = {
+        {"one_line_10MB_ascii", 10 * kMB, Shape::OneLine, false, 0.3},
+        {"one_line_10MB_chinese", 10 * kMB, Shape::OneLine, true, 0.3},
+        {"lines_10MB_ascii", 10 * kMB, Shape::Lines, false, 0},
+        {"lines_10MB_chinese", 10 * kMB, Shape::Lines, true, 0},
+        {"lines_100MB_ascii", 100 * kMB, Shape::Lines, false, 2.0},
+        {"lines_100MB_chinese", 100 * kMB, Shape::Lines, true, 2.0},
+    };
+    if (argc == 3 && std::string(argv[1]) == "--peak") {
+        std::printf("%lld\n", static_cast<long long>(PeakGrowthOfOneShow(cases[std::stoul(argv[2])])));
+        return 0;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    g_program = argv[0];
+    std::printf("peak added: resident memory above what the process held before, the engine's body included\n");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Run(cases[i], i, cases[i].size > 50 * kMB ? 3 : 5);
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/AnchorLayout.h"
 #include "app/HandlerGuard.h"
 #include "app/MessageSeam.h"
+#include "app/PasteSafeTextBox.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Resources.h"
@@ -101,7 +102,7 @@ void TFrmHeader::CreateControls()
     cbbHeaderOptions->hide();
     layout->addWidget(cbbHeaderOptions, QRect(78, 72, 419, 27), A::Left | A::Top | A::Right);
 
-    mmoHeaderValue = new QPlainTextEdit(this);
+    mmoHeaderValue = new PasteSafeTextBox(this);
     mmoHeaderValue->setObjectName(QStringLiteral("mmoHeaderValue"));
     mmoHeaderValue->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoHeaderValue->setTabChangesFocus(true);

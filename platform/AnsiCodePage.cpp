@@ -1,5 +1,7 @@
 #include "platform/AnsiCodePage.h"
 
+#include "platform/Gb18030Decoder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -163,10 +165,17 @@ std::string Utf8ToAnsi(std::string_view utf8)
     return converter.convert(utf8.data(), utf8.size(), utf8UnitLength, kAnsiReplacement);
 }
 
+// Straight into the string's own buffer: a unit never takes less than one byte, so the byte count bounds it.
 QString AnsiToQString(std::string_view ansi)
 {
-    const std::u16string text = AnsiToUtf16(ansi);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+    const size_t units = DecodeGb18030(ansi, reinterpret_cast<char16_t*>(text.data()));
+    text.truncate(static_cast<qsizetype>(units));
+    // Chinese text fills half the room; giving the rest back is a cheap realloc.
+    if (text.capacity() - text.size() > 4096) {
+        text.squeeze();
+    }
+    return text;
 }
 
 std::string QStringToAnsi(const QString& text)

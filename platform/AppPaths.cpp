@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -23,6 +24,14 @@ std::filesystem::path RunningExecutable()
 bool IsWritableFolder(const std::filesystem::path& folder)
 {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// /usr holds what packages install; root can write there, but a settings file must not land in /usr/bin.
+bool IsUnderUsr(const std::filesystem::path& folder)
+{
+    const std::filesystem::path normal = folder.lexically_normal();
+    return normal.is_absolute() && std::distance(normal.begin(), normal.end()) >= 2
+        && *std::next(normal.begin()) == "usr";
 }
 
 } // namespace
@@ -51,7 +60,7 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 {
     const std::filesystem::path settingsFile = SettingsFileNameFor(executable);
     std::filesystem::path folder = executable.parent_path();
-    if (!IsWritableFolder(folder)) {
+    if (IsUnderUsr(folder) || !IsWritableFolder(folder)) {
         folder = configFolder;
         // A folder that cannot be made shows up as a write error naming the file, at the first save.
         std::error_code ignored;
@@ -65,6 +74,11 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 AppPaths CurrentAppPaths()
 {
     return AppPathsFor(RunningExecutable(), UserConfigFolder());
+}
+
+std::filesystem::path RunningExecutablePath()
+{
+    return RunningExecutable();
 }
 
 void OverrideExecutablePath(std::optional<std::filesystem::path> executable)

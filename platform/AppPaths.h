@@ -17,13 +17,16 @@ std::filesystem::path SettingsFileNameFor(const std::filesystem::path& executabl
 // $XDG_CONFIG_HOME/pollinator, or ~/.config/pollinator when that variable is unset or not absolute.
 std::filesystem::path UserConfigFolder();
 
-// Both files beside `executable` when its folder is writable, otherwise in `configFolder`
-// (created when missing).
+// Both files beside `executable` when its folder is writable and not under /usr (where packages
+// install programs, which root could write), otherwise in `configFolder` (created when missing).
 AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesystem::path& configFolder);
 
 // The paths of the running program.
 AppPaths CurrentAppPaths();
 
-// Makes CurrentAppPaths answer as if the program ran from `executable`; nullopt restores the real one.
-// Window tests use it to keep their files in a temporary folder.
+// The running program's executable, or the one OverrideExecutablePath names.
+std::filesystem::path RunningExecutablePath();
+
+// Makes CurrentAppPaths and RunningExecutablePath answer as if the program ran from `executable`;
+// nullopt restores the real one. Window tests use it to keep their files in a temporary folder.
 void OverrideExecutablePath(std::optional<std::filesystem::path> executable);

@@ -1,41 +1,15 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "platform/FileError.h"
+#include "platform/PendingFile.h"
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
-
-std::string DescribeErrno(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return Utf8ToAnsi("没有访问权限");
-    case EROFS:
-        return Utf8ToAnsi("文件系统只读");
-    case ENOSPC:
-    case EDQUOT:
-        return Utf8ToAnsi("磁盘空间不足");
-    case ENOENT:
-        return Utf8ToAnsi("文件夹不存在");
-    case EISDIR:
-        return Utf8ToAnsi("这是一个文件夹");
-    default:
-        return std::strerror(error);
-    }
-}
-
-[[noreturn]] void ThrowFileError(const char* whatUtf8, const std::filesystem::path& path, int error)
-{
-    throw PollinatorError(Utf8ToAnsi(whatUtf8) + Utf8ToAnsi(path.string()) + Utf8ToAnsi("：") + DescribeErrno(error));
-}
 
 class FileDescriptor
 {
@@ -53,74 +27,50 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return m_fd; }
-    // Closes now so that a failing close (delayed write errors) can be reported.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
 
 private:
     int m_fd;
 };
 
-bool WriteAll(int fd, std::string_view content)
+constexpr mode_t kPrivateFileMode = 0600;
+// As the kernel's own limit on links followed in one path.
+constexpr int kMaxLinkHops = 40;
+
+[[noreturn]] void RefuseNonRegular(std::string_view whatUtf8, const std::filesystem::path& path, mode_t mode)
 {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(written));
+    if (S_ISDIR(mode)) {
+        ThrowFileError(whatUtf8, path, EISDIR);
     }
-    return true;
+    ThrowFileError(whatUtf8, path, "不是普通文件");
 }
 
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& path)
+// The file that a write through `path` changes: `path` itself, or the end of its chain of links. A
+// link that leads nowhere yet names the file to create.
+std::filesystem::path WriteTargetOf(const std::filesystem::path& path)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string suffix = ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    std::filesystem::path temp = path;
-    temp += suffix;
-    return temp;
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            return current;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) {
+            return current;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    ThrowFileError("无法写入文件 ", path, ELOOP);
 }
 
-// Opens a fresh temporary file beside `path`; its mode is the old file's, or the usual 0666 less umask.
-int CreateTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temp)
+// A path that holds anything but a regular file (or nothing yet) is not ours to replace. The error
+// names the path as the user knows it.
+void RefuseUnlessRegularOrMissing(const std::filesystem::path& target, const std::filesystem::path& path)
 {
-    struct stat old
+    struct stat info
     { };
-    const bool hasOld = ::stat(path.c_str(), &old) == 0;
-    for (;;) {
-        temp = TemporaryPathBeside(path);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (hasOld) {
-                ::fchmod(fd, old.st_mode & 07777);
-            }
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return -1;
-        }
-    }
-}
-
-// Makes the rename itself durable; a folder that refuses fsync changes nothing about the result.
-void SyncFolderOf(const std::filesystem::path& path)
-{
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        RefuseNonRegular("无法写入文件 ", path, info.st_mode);
     }
 }
 
@@ -128,12 +78,21 @@ void SyncFolderOf(const std::filesystem::path& path)
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; it is refused right after instead.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
         ThrowFileError("无法打开文件 ", path, errno);
+    }
+    struct stat info
+    { };
+    if (::fstat(fd.get(), &info) != 0) {
+        ThrowFileError("无法读取文件 ", path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        RefuseNonRegular("无法打开文件 ", path, info.st_mode);
     }
     std::string content;
     char buffer[65536];
@@ -159,19 +118,27 @@ bool IsWriteProtected(const std::filesystem::path& path)
 
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view content)
 {
-    if (IsWriteProtected(path)) {
-        ThrowFileError("无法写入文件 ", path, errno);
+    const std::filesystem::path target = WriteTargetOf(path);
+    RefuseUnlessRegularOrMissing(target, path);
+    if (IsWriteProtected(target)) {
+        ThrowFileError("无法写入文件 ", target, errno);
     }
-    std::filesystem::path temp;
-    FileDescriptor fd(CreateTemporaryBeside(path, temp));
-    if (fd.get() < 0) {
-        ThrowFileError("无法写入文件 ", path, errno);
+    PendingFile file(target, kPrivateFileMode);
+    file.write(content);
+    file.commit(PendingFile::Durability::Synced);
+}
+
+void DeleteWritableFile(const std::filesystem::path& path)
+{
+    std::filesystem::path target;
+    try {
+        target = WriteTargetOf(path);
+    } catch (const std::exception&) {
+        return;
     }
-    if (!WriteAll(fd.get(), content) || ::fsync(fd.get()) != 0 || fd.close() != 0
-        || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        ThrowFileError("无法写入文件 ", path, error);
+    struct stat info
+    { };
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !IsWriteProtected(target)) {
+        ::unlink(target.c_str());
     }
-    SyncFolderOf(path);
 }

@@ -9,10 +9,12 @@ std::string text(const char* utf8)
     return Utf8ToAnsi(utf8);
 }
 
+// The reader sees the sentence; libcurl's own English reason follows on a line of its own for whoever
+// looks into the failure.
 std::string withDetail(std::string message, const std::string& detail)
 {
     if (!detail.empty()) {
-        message += " (" + detail + ")";
+        message += "\n" + text(u8"详细信息：") + detail;
     }
     return message;
 }
@@ -41,8 +43,16 @@ std::string protocolMessage(const CurlFailure& f)
 
 std::string receiveMessage(const CurlFailure& f)
 {
+    if (f.proxyStatus == 407) {
+        return ProxyAuthenticationMessage(f.proxy);
+    }
     if (f.proxyStatus >= 300) {
         return text(u8"代理服务器拒绝了连接请求(状态 ") + std::to_string(f.proxyStatus) + "): " + f.proxy;
+    }
+    // libcurl's bound on one response's header block (300 KiB) and on all of an exchange's (for a flood of
+    // interim 1xx responses) ends the transfer as a receive error; only its text tells the two apart.
+    if (f.detail.find("Too large response headers") != std::string::npos) {
+        return text(u8"服务器的响应头过大: ") + f.url;
     }
     if (f.detail.find("chunked") != std::string::npos) {
         return withDetail(text(u8"服务器的分块传输编码无效: ") + f.url, f.detail);
@@ -51,6 +61,11 @@ std::string receiveMessage(const CurlFailure& f)
 }
 
 } // namespace
+
+std::string ProxyAuthenticationMessage(const std::string& proxy)
+{
+    return text(u8"代理服务器要求身份验证(状态 407): 代理用户名或密码不对, 或者没有设置: ") + proxy;
+}
 
 std::string CurlErrorMessage(const CurlFailure& f)
 {
@@ -90,8 +105,8 @@ std::string CurlErrorMessage(const CurlFailure& f)
     case CURLE_PROXY:
         return withDetail(text(u8"代理服务器出错: ") + f.proxy, f.detail);
     case CURLE_OUT_OF_MEMORY:
-        // libcurl reports a header line beyond its 100 KiB limit as lack of memory.
-        if (f.inHeaderBlock) {
+        // libcurl reports a status or header line beyond its 100 KiB limit as lack of memory.
+        if (!f.bodyStarted) {
             return text(u8"服务器的响应头过大: ") + f.url;
         }
         return withDetail(text(u8"内存不足: ") + f.url, f.detail);

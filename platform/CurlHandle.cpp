@@ -92,6 +92,12 @@ curl_off_t CurlHandle::infoOffset(CURLINFO info) const
     return curl_easy_getinfo(m_handle, info, &value) == CURLE_OK ? value : -1;
 }
 
+std::string CurlHandle::infoText(CURLINFO info) const
+{
+    const char* value = nullptr;
+    return curl_easy_getinfo(m_handle, info, &value) == CURLE_OK && value ? std::string(value) : std::string();
+}
+
 void CurlHandle::check(CURLMcode code) const
 {
     if (code != CURLM_OK) {

@@ -31,6 +31,8 @@ public:
 
     long infoLong(CURLINFO info) const;
     curl_off_t infoOffset(CURLINFO info) const;
+    // Empty when libcurl has no text for it.
+    std::string infoText(CURLINFO info) const;
 
 private:
     void check(CURLcode code) const;

@@ -13,6 +13,7 @@ constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr int kNamedProxy = 2; // the platform engines' "use this proxy server" setting
+constexpr long kProxyAuthenticationRequired = 407;
 
 bool isTokenChar(char c)
 {
@@ -65,6 +66,10 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_FOLLOWLOCATION, 1L);
     m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    // libcurl's five retries for a reused connection found dead count over the whole redirect chain: against
+    // a server that drops connections as they are reused, a long chain would end in "Connection died" rather
+    // than in its real outcome. Each hop opens its own connection instead.
+    m_curl.set(CURLOPT_FORBID_REUSE, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
     m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -83,6 +88,8 @@ void CurlHttpEngine::applyFixedOptions()
 void CurlHttpEngine::open(const std::string& method, const std::string& url, bool async, const std::string& user,
                           const std::string& password)
 {
+    // A refused open leaves no earlier request behind for send to go to.
+    m_opened = false;
     if (async) {
         throw PollinatorError(Utf8ToAnsi(u8"HTTP 组件只支持同步请求"));
     }
@@ -93,6 +100,8 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url, boo
     m_password = password;
     m_headers.clear();
     clearResponse();
+    // Here, not in send: a cancel may come before the worker that runs send gets going.
+    m_cancelled = false;
     m_opened = true;
 }
 
@@ -163,6 +172,11 @@ void CurlHttpEngine::send(const std::string& body)
     const CURLcode code = m_curl.perform(static_cast<int>(std::clamp(m_idleMs / 10, 10L, 1000L)));
     if (code != CURLE_OK) {
         failTransfer(code);
+    }
+    // The proxy's refusal is no answer of the site: not shown, not saved as its page.
+    if (!m_proxy.empty() && m_curl.infoLong(CURLINFO_RESPONSE_CODE) == kProxyAuthenticationRequired) {
+        clearResponse();
+        throw PollinatorError(ProxyAuthenticationMessage(m_proxy));
     }
     if (m_download) {
         try {
@@ -241,6 +255,9 @@ size_t CurlHttpEngine::receiveHeader(char* data, size_t size, size_t count, void
         if (self->m_head.addLine(std::string_view(data, size * count))) {
             self->m_idleWatch.restart();
         }
+        if (!self->m_head.framingFault().empty()) {
+            return 0;
+        }
     } catch (...) {
         self->m_callbackError = std::current_exception();
         return 0;
@@ -284,9 +301,20 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
     m_size += static_cast<int64_t>(size);
 }
 
-int CurlHttpEngine::watchProgress(void* engine, curl_off_t, curl_off_t, curl_off_t, curl_off_t upNow)
+int CurlHttpEngine::watchProgress(void* engine, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow)
 {
     auto* self = static_cast<CurlHttpEngine*>(engine);
+    if (self->m_cancelled) {
+        return 1;
+    }
+    if (self->m_progress) {
+        try {
+            self->m_progress(downNow, downTotal > 0 ? downTotal : -1);
+        } catch (...) {
+            self->m_callbackError = std::current_exception();
+            return 1;
+        }
+    }
     if (upNow != self->m_uploaded) {
         self->m_uploaded = upNow;
         self->m_idleWatch.restart();
@@ -310,17 +338,30 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     CurlFailure failure;
     failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
     failure.detail = m_curl.errorText();
-    failure.url = m_url;
-    failure.host = m_uri.host;
+    if (!m_head.framingFault().empty()) {
+        failure.code = CURLE_WEIRD_SERVER_REPLY;
+        failure.detail = m_head.framingFault();
+    }
+    // After a redirect the request that failed is the target's: name that one, not the URL typed.
+    if (m_curl.infoLong(CURLINFO_REDIRECT_COUNT) > 0) {
+        failure.url = m_curl.infoText(CURLINFO_EFFECTIVE_URL);
+        failure.host = HostOfUri(failure.url);
+    } else {
+        failure.url = m_url;
+        failure.host = m_uri.host;
+    }
     failure.proxy = m_proxy;
     failure.proxyStatus = m_curl.infoLong(CURLINFO_HTTP_CONNECTCODE);
     failure.lastStatus = m_head.statusCode();
     failure.location = m_head.header("Location");
-    failure.inHeaderBlock = m_head.inHeaderBlock();
+    failure.bodyStarted = m_bodyStarted;
     const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
     clearResponse();
     if (callbackError) {
         std::rethrow_exception(callbackError);
+    }
+    if (m_cancelled) {
+        throw PollinatorError(Utf8ToAnsi(u8"已取消"));
     }
     if (bodyTooLarge) {
         throw PollinatorError(Utf8ToAnsi(u8"响应内容超过了显示上限 ") + limitText(m_bodyLimit)

@@ -8,7 +8,9 @@
 #include "platform/HttpResponseHead.h"
 #include "platform/HttpUri.h"
 
+#include <atomic>
 #include <exception>
+#include <utility>
 
 // The three engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
 // (at most 10), no content decoding, no proxy but the one set, TLS verified against the system's CA store.
@@ -24,8 +26,11 @@ public:
     void setRequestHeader(const std::string& name, const std::string& value) override;
     void setResponseFile(const std::filesystem::path& target) override;
     void send(const std::string& body) override;
+    void setProgress(Progress progress) override { m_progress = std::move(progress); }
+    void cancel() override { m_cancelled = true; }
 
     const std::string& responseBody() const override { return m_body; }
+    std::string takeResponseBody() override { return std::exchange(m_body, std::string()); }
     int64_t responseSize() const override { return m_size; }
     std::string getAllResponseHeaders() const override { return m_head.headerLines(); }
     int status() const override { return m_status; }
@@ -77,4 +82,6 @@ private:
     bool m_idleExpired = false;
     bool m_bodyTooLarge = false;
     std::exception_ptr m_callbackError; // exceptions must not cross libcurl's C frames
+    Progress m_progress;
+    std::atomic<bool> m_cancelled{false};
 };

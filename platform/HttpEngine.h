@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,16 @@ public:
     virtual void setResponseFile(const std::filesystem::path& target) = 0;
     virtual void send(const std::string& body) = 0;
 
+    // Runs on the thread of send, often: body bytes received so far, and the size the server announced (-1: none).
+    using Progress = std::function<void(int64_t received, int64_t total)>;
+    virtual void setProgress(Progress progress) = 0;
+    // From any thread while send runs: the exchange ends soon, failing with the message "已取消"; a download leaves
+    // the old file and no temporary file.
+    virtual void cancel() = 0;
+
     virtual const std::string& responseBody() const = 0;
+    // The body moved out: responseBody() is empty afterwards, responseSize() stays.
+    virtual std::string takeResponseBody() = 0;
     // Bytes received, in both modes.
     virtual int64_t responseSize() const = 0;
     // The final response's header lines without the status line, each ending with CR LF; no blank line after the last.

@@ -11,6 +11,17 @@ bool splitsRequest(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+bool holdsControlByte(const std::string& text)
+{
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // libcurl reads "Name:" with nothing but blanks after it as "remove your own header of that name".
 bool blankForCurl(const std::string& value)
 {
@@ -24,8 +35,13 @@ void HttpRequestHeaders::set(const std::string& name, const std::string& value)
     if (name.empty()) {
         throw PollinatorError(Utf8ToAnsi(u8"请求头名称不能为空"));
     }
-    if (splitsRequest(name) || name.find(':') != std::string::npos) {
-        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(回车、换行、空字符或冒号): ") + name);
+    // A line that starts with a blank or tab continues the previous header: servers would add this row to
+    // the value of the row before it.
+    if (name.front() == ' ' || name.front() == '\t') {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头名称不能以空格或制表符开头: ") + name);
+    }
+    if (holdsControlByte(name) || name.find(':') != std::string::npos) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(控制字符或冒号): ") + name);
     }
     if (splitsRequest(value)) {
         throw PollinatorError(Utf8ToAnsi(u8"请求头的值含有不允许的字符(回车、换行或空字符): ") + name);

@@ -8,8 +8,9 @@
 class HttpRequestHeaders
 {
 public:
-    // Throws PollinatorError, keeping nothing, for an empty name and for a name or value that would split
-    // the request (CR, LF, NUL) or change which header it is (a colon in the name).
+    // Throws PollinatorError, keeping nothing, for an empty name, for a name that starts with a blank or tab,
+    // holds a control byte (0x00-0x1F, 0x7F) or a colon, and for a value that would split the request (CR, LF,
+    // NUL). Blanks inside or after a name go out as given.
     void set(const std::string& name, const std::string& value);
     void clear() { m_rows.clear(); }
 

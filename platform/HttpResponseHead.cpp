@@ -1,10 +1,20 @@
 #include "platform/HttpResponseHead.h"
 
+#include "platform/AnsiCodePage.h"
 #include "util/ByteText.h"
 
 #include <algorithm>
 
 namespace {
+
+std::string_view trimmedBlanks(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return std::string_view();
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 std::string_view withoutLineEnd(std::string_view line)
 {
@@ -39,6 +49,7 @@ bool HttpResponseHead::addLine(std::string_view line)
     if (m_started && !m_blockEnded) {
         m_headerLines.append(text.data(), text.size());
         m_headerLines += "\r\n";
+        noteContentLength(text);
     }
     return false;
 }
@@ -65,6 +76,7 @@ void HttpResponseHead::startResponse(std::string_view statusLine)
     m_started = true;
     m_blockEnded = false;
     m_headerLines.clear();
+    m_contentLength.clear();
     m_reasonPhrase.clear();
     m_statusCode = 0;
     // "HTTP/1.1 200 OK": version, code, then the reason phrase, which may be empty or hold blanks.
@@ -80,5 +92,29 @@ void HttpResponseHead::startResponse(std::string_view statusLine)
     }
     if (digits < rest.size() && rest[digits] == ' ') {
         m_reasonPhrase = std::string(rest.substr(digits + 1));
+    }
+}
+
+// Two lengths leave open where the body ends: a peer that reads the other one sees a different response.
+void HttpResponseHead::noteContentLength(std::string_view headerLine)
+{
+    constexpr std::string_view name = "content-length:";
+    if (headerLine.size() < name.size() || LowerAZ(headerLine.substr(0, name.size())) != name) {
+        return;
+    }
+    std::string_view values = headerLine.substr(name.size());
+    while (!values.empty()) {
+        const size_t comma = values.find(',');
+        const std::string_view value = trimmedBlanks(values.substr(0, comma));
+        values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
+        if (value.empty()) {
+            continue;
+        }
+        if (m_contentLength.empty()) {
+            m_contentLength = std::string(value);
+        } else if (value != m_contentLength && m_framingFault.empty()) {
+            m_framingFault
+                = Utf8ToAnsi(u8"Content-Length 有两个不同的值: ") + m_contentLength + ", " + std::string(value);
+        }
     }
 }

@@ -13,20 +13,25 @@ public:
     // One line as libcurl delivers it, line end included. True when it is the blank line that ends a block.
     bool addLine(std::string_view line);
 
-    bool inHeaderBlock() const { return m_started && !m_blockEnded; }
     int statusCode() const { return m_statusCode; }
     const std::string& reasonPhrase() const { return m_reasonPhrase; }
     // The header lines without the status line, each ending with CR LF; the blank line that ends the block
     // is not a header line and is left out.
     const std::string& headerLines() const { return m_headerLines; }
     std::string header(const std::string& name) const;
+    // Why the framing of a response cannot be trusted (ANSI text), empty while it can: Content-Length values
+    // in one header block that differ. Repeated identical values, also as a list, are the same length.
+    const std::string& framingFault() const { return m_framingFault; }
 
 private:
     void startResponse(std::string_view statusLine);
+    void noteContentLength(std::string_view headerLine);
 
     bool m_started = false;
     bool m_blockEnded = false;
     int m_statusCode = 0;
     std::string m_reasonPhrase;
     std::string m_headerLines;
+    std::string m_contentLength; // the block's first Content-Length value, empty before one came
+    std::string m_framingFault;
 };

@@ -76,6 +76,40 @@ bool isAscii(const std::string& text)
     return true;
 }
 
+bool isControlByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// The URL for a message, its control bytes written as %XX: a NUL would end the message where it stands.
+std::string visibleUrl(const std::string& ansiUrl)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : ansiUrl) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isControlByte(byte)) {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Control bytes are not part of what anyone types as a URL; a NUL would cut the URL short on its way to
+// libcurl, and the request would go to another resource than the one shown.
+void refuseControlBytes(const std::string& ansiUrl)
+{
+    for (char c : ansiUrl) {
+        if (isControlByte(static_cast<unsigned char>(c))) {
+            throw PollinatorError(Utf8ToAnsi(u8"网址含有不允许的控制字符: ") + visibleUrl(ansiUrl));
+        }
+    }
+}
+
 PollinatorError malformed(const std::string& ansiUrl)
 {
     return PollinatorError(Utf8ToAnsi(u8"网址格式无效: ") + ansiUrl);
@@ -93,14 +127,21 @@ std::string hostToAce(const std::string& utf8Host, const std::string& ansiUrl)
     return ace.toStdString();
 }
 
-// curl's own parser has the last word on whether the result is a URI it can request.
-void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
+using ParsedUri = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+ParsedUri newParsedUri()
 {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    ParsedUri parsed(curl_url(), curl_url_cleanup);
     if (!parsed) {
         throw PollinatorError(Utf8ToAnsi(u8"内存不足"));
     }
-    if (curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
+    return parsed;
+}
+
+// curl's own parser has the last word on whether the result is a URI it can request.
+void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
+{
+    if (curl_url_set(newParsedUri().get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
         throw malformed(ansiUrl);
     }
 }
@@ -109,6 +150,7 @@ void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
 
 HttpUri ToHttpUri(const std::string& ansiUrl)
 {
+    refuseControlBytes(ansiUrl);
     const std::string utf8 = AnsiToUtf8(ansiUrl);
     std::string scheme = schemeOf(utf8);
     std::string rest;
@@ -145,5 +187,18 @@ HttpUri ToHttpUri(const std::string& ansiUrl)
         = scheme + "://" + percentEncode(userInfo) + hostToAce(host, ansiUrl) + port + percentEncode(pathAndQuery);
     result.host = Utf8ToAnsi(host);
     checkWithCurl(result.uri, ansiUrl);
+    return result;
+}
+
+std::string HostOfUri(const std::string& uri)
+{
+    const ParsedUri parsed = newParsedUri();
+    char* host = nullptr;
+    if (curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK
+        || curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return std::string();
+    }
+    std::string result(host);
+    curl_free(host);
     return result;
 }

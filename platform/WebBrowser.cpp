@@ -1,5 +1,6 @@
 #include "platform/WebBrowser.h"
 
+#include "platform/InternetSettings.h"
 #include "platform/WebBrowserOfflinePages.h"
 #include "platform/WebBrowserPage.h"
 
@@ -50,6 +51,7 @@ WebBrowserPage* WebBrowser::page()
     m_page = new WebBrowserPage(m_profile, nullptr);
     m_requestFilter = new OfflinePageRequestFilter(m_page);
     m_page->setUrlRequestInterceptor(m_requestFilter);
+    AnswerProxyAuthentication(*m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
     connect(m_page, &QWebEnginePage::urlChanged, this, &WebBrowser::onUrlChanged);
     connect(m_page, &WebBrowserPage::mainFrameReady, this, &WebBrowser::onMainFrameReady);

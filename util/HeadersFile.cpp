@@ -6,7 +6,6 @@
 
 #include <map>
 #include <set>
-#include <system_error>
 
 namespace {
 
@@ -63,10 +62,7 @@ void WriteHeadersFile(const std::filesystem::path& path, const HeaderRows& rows)
 {
     if (rows.empty()) {
         // A read-only list stays, as a failed delete leaves it.
-        if (!IsWriteProtected(path)) {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
+        DeleteWritableFile(path);
         return;
     }
     ReplaceFileContents(path, FormatHeadersFile(rows));

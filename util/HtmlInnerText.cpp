@@ -1,149 +1,23 @@
 // HtmlToPlainText: the rendered text ("innerText") of an HTML text's body, as a browser gives it for a
-// document without style sheets or scripts: every element has its default display.
+// document without style sheets or scripts: every element has its default display. The document
+// is parsed through HtmlDocument, which bounds its nesting first: unbounded, gumbo's tree building
+// took 54 s and 7 GB for 64 KB of "<b c=N><p>x".
 
 #include "util/CookieTextUnit.h"
 
 #include "platform/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/HtmlDocument.h"
 
 #include <gumbo.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <sys/mman.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
-
-// gumbo allocates a block for every node, attribute, vector and string, nearly all small and of few
-// sizes. Chunks that each hold blocks of one size need no per-block header, which makes the tree
-// about a third smaller than with malloc. Releasing the arena drops the whole tree at once, so
-// gumbo's own destruction, which recurses once per level of nesting, is never called.
-class GumboArena
-{
-public:
-    explicit GumboArena(size_t inputSize)
-    {
-        // Address space only: pages cost memory once touched. When it runs out, malloc takes over.
-        const size_t wanted = std::min(inputSize, kLargestReservedInput) * kReservePerInputByte + kMinimumReserve;
-        const size_t size = (wanted + kChunkSize - 1) / kChunkSize * kChunkSize;
-        void* region = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (region != MAP_FAILED) {
-            m_region = static_cast<char*>(region);
-            m_regionSize = size;
-            m_chunkClass.resize(size / kChunkSize);
-        }
-    }
-
-    ~GumboArena()
-    {
-        if (m_region) {
-            munmap(m_region, m_regionSize);
-        }
-        for (void* block : m_largeBlocks) {
-            std::free(block);
-        }
-    }
-
-    GumboArena(const GumboArena&) = delete;
-    GumboArena& operator=(const GumboArena&) = delete;
-
-    static void* allocateFor(void* arena, size_t size) noexcept
-    {
-        return static_cast<GumboArena*>(arena)->allocate(size);
-    }
-    static void deallocateFor(void* arena, void* block) noexcept { static_cast<GumboArena*>(arena)->deallocate(block); }
-
-private:
-    static constexpr size_t kChunkSize = 64 * 1024;
-    static constexpr size_t kGranule = 8; // gumbo's structures hold nothing wider than a pointer
-    static constexpr size_t kLargestSmallBlock = 1024;
-    static constexpr size_t kClassCount = kLargestSmallBlock / kGranule;
-    static constexpr size_t kReservePerInputByte = 64;
-    static constexpr size_t kMinimumReserve = 4 * 1024 * 1024;
-    static constexpr size_t kLargestReservedInput = size_t(1) << 34;
-
-    struct SizeClass
-    {
-        void* freeList = nullptr;
-        char* next = nullptr;
-        char* end = nullptr;
-    };
-
-    void* allocate(size_t size)
-    {
-        const size_t classIndex = size == 0 ? 0 : (size - 1) / kGranule;
-        if (classIndex >= kClassCount) {
-            return allocateLarge(size);
-        }
-        SizeClass& sizeClass = m_classes[classIndex];
-        if (sizeClass.freeList) {
-            void* block = sizeClass.freeList;
-            std::memcpy(&sizeClass.freeList, block, sizeof(void*));
-            return block;
-        }
-        const size_t blockSize = (classIndex + 1) * kGranule;
-        if (static_cast<size_t>(sizeClass.end - sizeClass.next) < blockSize && !startChunk(classIndex)) {
-            return allocateLarge(size);
-        }
-        void* block = sizeClass.next;
-        sizeClass.next += blockSize;
-        return block;
-    }
-
-    void deallocate(void* block)
-    {
-        if (!block) {
-            return;
-        }
-        const char* address = static_cast<const char*>(block);
-        if (m_region && address >= m_region && address < m_region + m_regionSize) {
-            SizeClass& sizeClass = m_classes[m_chunkClass[static_cast<size_t>(address - m_region) / kChunkSize]];
-            std::memcpy(block, &sizeClass.freeList, sizeof(void*));
-            sizeClass.freeList = block;
-            return;
-        }
-        m_largeBlocks.erase(block);
-        std::free(block);
-    }
-
-    bool startChunk(size_t classIndex)
-    {
-        if (!m_region || m_regionSize - m_regionUsed < kChunkSize) {
-            return false;
-        }
-        SizeClass& sizeClass = m_classes[classIndex];
-        sizeClass.next = m_region + m_regionUsed;
-        sizeClass.end = sizeClass.next + kChunkSize;
-        m_chunkClass[m_regionUsed / kChunkSize] = static_cast<uint8_t>(classIndex);
-        m_regionUsed += kChunkSize;
-        return true;
-    }
-
-    void* allocateLarge(size_t size)
-    {
-        void* block = std::malloc(size == 0 ? 1 : size);
-        if (!block) {
-            std::abort(); // gumbo cannot go on after a failed allocation
-        }
-        m_largeBlocks.insert(block);
-        return block;
-    }
-
-    char* m_region = nullptr;
-    size_t m_regionSize = 0;
-    size_t m_regionUsed = 0;
-    std::vector<uint8_t> m_chunkClass;
-    std::array<SizeClass, kClassCount> m_classes{};
-    std::unordered_set<void*> m_largeBlocks;
-};
 
 char32_t firstCodePoint(std::string_view utf8)
 {
@@ -713,20 +587,6 @@ std::string bodyInnerText(const GumboNode& document)
     return InnerTextWalk().run(*body);
 }
 
-// Parses with the tree in an arena; the UTF-8 source must outlive the walk (unknown tag names are
-// read from it).
-std::string utf8InnerText(const std::string& utf8)
-{
-    GumboArena arena(utf8.size());
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = &GumboArena::allocateFor;
-    options.deallocator = &GumboArena::deallocateFor;
-    options.userdata = &arena;
-    options.max_errors = 0; // parse errors are not shown, and each would cost a block
-    const GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
-    return bodyInnerText(*output->document);
-}
-
 } // namespace
 
 std::string HtmlToPlainText(std::string_view html)
@@ -736,9 +596,8 @@ std::string HtmlToPlainText(std::string_view html)
     }
     std::string text;
     {
-        std::string utf8 = AnsiToUtf8(html);
-        utf8.shrink_to_fit(); // the conversion leaves room for twice the input
-        text = utf8InnerText(utf8);
+        const HtmlDocument document(AnsiToUtf8(html));
+        text = bodyInnerText(document.root());
     }
     return Utf8ToAnsi(text);
 }

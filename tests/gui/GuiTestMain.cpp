@@ -1,17 +1,29 @@
+#include "app/ApplicationSetup.h"
 #include "platform/HttpEngine.h"
 #include "platform/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// The browser resolves every name to loopback, so that no page a test opens sends a query out; a test
+// proxy, when one is set, resolves names itself.
+void PinBrowserNamesToLoopback()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += QByteArrayLiteral(" --host-resolver-rules=\"MAP * 127.0.0.1\"");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
 int main(int argc, char** argv)
 {
     InitHttpEngines();
     RegisterOfflinePageScheme();
+    PinBrowserNamesToLoopback();
     // As in the program: the browser control shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pollinator"));
+    // As in the program, so that the windows under test show its title, icon and Chinese dialogs.
+    PrepareApplication(app);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "ClipboardStates.h"
 #include "FakeMessages.h"
 #include "HeaderTableRows.h"
 #include "TempExecutable.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -230,15 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ImportCase{"empty", {{"Dnt", "1"}}, QString(), {{"Dnt", "1"}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HeaderCommands, ImportOfAClipboardWithoutTextDoesNothing)
+class HeaderCommandsImportWithoutText : public HeaderCommands, public testing::WithParamInterface<Clip>
+{ };
+
+TEST_P(HeaderCommandsImportWithoutText, DoesNothing)
 {
-    auto* picture = new QMimeData();
-    picture->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
-    QApplication::clipboard()->setMimeData(picture);
+    PutOnClipboard(GetParam());
     main.mniReqHeaderImportFromClipbrd->trigger();
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_TRUE(messages.errors.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Clipboards, HeaderCommandsImportWithoutText,
+                         testing::Values(Clip::Nothing, Clip::NoOwner, Clip::ImageOnly));
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ClipboardStates.h"
 #include "FakeMessages.h"
 #include "HeaderTableRows.h"
 #include "TempExecutable.h"
@@ -184,17 +185,42 @@ TEST_F(HeaderEditor, ValueBoxTakesPastedLineBreaksButNotEnter)
     EXPECT_EQ(rows(), (Rows{{"X-Lines", "afirst\nsecond"}}));
 }
 
-TEST_F(HeaderEditor, DoubleClickPastesTheClipboardOverTheWholeValue)
+struct QuickPasteCase
+{
+    const char* name;
+    Clip clip;
+    QString expected;
+};
+
+class HeaderEditorQuickPaste : public HeaderEditor, public testing::WithParamInterface<QuickPasteCase>
+{ };
+
+TEST_P(HeaderEditorQuickPaste, ReplacesTheWholeValueByTheClipboardsText)
 {
     TFrmHeader* editor = openAdd();
     editor->mmoHeaderValue->setPlainText(QStringLiteral("old value"));
-    QApplication::clipboard()->setText(QStringLiteral("粘贴的值"));
+    PutOnClipboard(GetParam().clip, QStringLiteral("粘贴的值"));
     QTest::mouseDClick(editor->mmoHeaderValue->viewport(), Qt::LeftButton);
-    EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), QStringLiteral("粘贴的值"));
+    EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), GetParam().expected);
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
 
-    QApplication::clipboard()->clear();
-    QTest::mouseDClick(editor->mmoHeaderValue->viewport(), Qt::LeftButton);
-    EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), QString()) << "no text on the clipboard";
+INSTANTIATE_TEST_SUITE_P(Clipboards, HeaderEditorQuickPaste,
+                         testing::Values(QuickPasteCase{"Text", Clip::Text, QStringLiteral("粘贴的值")},
+                                         QuickPasteCase{"Nothing", Clip::Nothing, QString()},
+                                         QuickPasteCase{"NoOwner", Clip::NoOwner, QString()},
+                                         QuickPasteCase{"ImageOnly", Clip::ImageOnly, QString()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeaderEditor, KeyboardPasteFromAClipboardWithoutOwnerKeepsTheValue)
+{
+    TFrmHeader* editor = openAdd();
+    editor->mmoHeaderValue->setPlainText(QStringLiteral("typed"));
+    editor->mmoHeaderValue->moveCursor(QTextCursor::End);
+    PutOnClipboard(Clip::NoOwner);
+    editor->mmoHeaderValue->setFocus();
+    QTest::keyClick(editor->mmoHeaderValue, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), QStringLiteral("typed"));
 }
 
 TEST_F(HeaderEditor, AddModeRefusesAnEmptyNameAndStaysOpen)

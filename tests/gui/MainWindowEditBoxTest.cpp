@@ -1,9 +1,8 @@
+#include "gui/ClipboardStates.h"
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
 
 #include <QClipboard>
-#include <QImage>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,13 +50,6 @@ TEST_P(UrlBoxKeys, EnterWithAnyModifiersSendsAndStillReachesTheBox)
 INSTANTIATE_TEST_SUITE_P(Keys, UrlBoxKeys, testing::ValuesIn(kKeys),
                          [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-// What the clipboard holds before the double-click.
-enum class Clip {
-    Text,
-    Nothing,
-    ImageOnly,
-};
-
 struct PasteCase
 {
     const char* name;
@@ -72,6 +64,8 @@ const PasteCase kPastes[] = {
     {"DataText", "edtData", Clip::Text, "a=1&b=中文", "a=1&b=中文"},
     {"UrlEmptyClipboard", "edtUrl", Clip::Nothing, "", ""},
     {"DataEmptyClipboard", "edtData", Clip::Nothing, "", ""},
+    {"UrlClipboardWithoutOwner", "edtUrl", Clip::NoOwner, "", ""},
+    {"DataClipboardWithoutOwner", "edtData", Clip::NoOwner, "", ""},
     {"DataImageOnly", "edtData", Clip::ImageOnly, "", ""},
 };
 
@@ -80,21 +74,7 @@ class EditBoxDoubleClick : public MainWindowTest, public testing::WithParamInter
 
 TEST_P(EditBoxDoubleClick, EmptiesTheBoxThenPastesTheClipboardText)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    switch (GetParam().clip) {
-    case Clip::Text:
-        clipboard->setText(QString::fromUtf8(GetParam().clipText));
-        break;
-    case Clip::Nothing:
-        clipboard->clear();
-        break;
-    case Clip::ImageOnly: {
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        clipboard->setImage(picture);
-        break;
-    }
-    }
+    PutOnClipboard(GetParam().clip, QString::fromUtf8(GetParam().clipText));
     auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(GetParam().box));
     ASSERT_NE(box, nullptr);
     box->setText(QStringLiteral("old text that must go"));

@@ -410,8 +410,7 @@ TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
     const std::string decoded = DecodeUTF8String(page);
     EXPECT_EQ(panel(1), QStringLiteral("纯文本"));
     EXPECT_TRUE(window->html() == decoded);
-    QString plain = AnsiToQString(HtmlToPlainText(decoded));
-    EXPECT_EQ(window->mmoHtml->toPlainText(), plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(window->mmoHtml->toPlainText(), AnsiToQString(HtmlToPlainText(decoded))) << "CR LF lines as they are";
     EXPECT_TRUE(window->mmoHtml->toPlainText().contains(QStringLiteral("中")));
     EXPECT_FALSE(window->mmoHtml->toPlainText().contains(QStringLiteral("<p>")));
 }

@@ -25,10 +25,9 @@ std::string Ok(const std::string& body)
 
 const std::string kPage = "<html><body><h1>Title</h1><p>one <b>two</b></p></body></html>";
 
-// The plain text as the text box reads it back: lines end in LF there.
 QString ShownPlainText(const std::string& html)
 {
-    return AnsiToQString(HtmlToPlainText(html)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return AnsiToQString(HtmlToPlainText(html));
 }
 
 class ResultTypes : public MainWindowTest

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "EngineFixture.h"
 
 #include "platform/AnsiCodePage.h"
@@ -45,9 +46,32 @@ void endlessBody(LoopbackServer& server)
     server.respondWithScript(endless);
 }
 
+// Interim responses without end: only the bound on an exchange's header bytes stops them.
+void floodOfInterimResponses(LoopbackServer& server)
+{
+    ScriptedReply flood;
+    std::string interim;
+    for (int i = 0; i < 2000; ++i) {
+        interim += "HTTP/1.1 102 Processing\r\n\r\n";
+    }
+    flood.chunks = {{interim, 0}};
+    flood.repeatLastChunk = true;
+    server.respondWithScript(flood);
+}
+
 void redirectTo(LoopbackServer& server, const std::string& location)
 {
     server.respondWith("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+}
+
+// Each redirect keeps its connection open without saying whether it will last, and the server drops it as soon
+// as the client reuses it: every hop after the first has to start over on a fresh connection.
+void redirectLoopDroppingReusedConnections(LoopbackServer& server)
+{
+    ScriptedReply redirect;
+    redirect.chunks = {{"HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n", 0}};
+    redirect.closeWhenReused = true;
+    server.respondWithScript(redirect);
 }
 
 class HostileServerTest : public testing::TestWithParam<HostileServer>
@@ -89,6 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     + "\r\nContent-Length: 0\r\n\r\n");
                       },
                       u8"服务器的响应头过大"},
+        HostileServer{"status_line_of_100_kib",
+                      [](LoopbackServer& s) {
+                          reply(s, "HTTP/1.1 200 " + std::string(100 * 1024, 'r') + "\r\nContent-Length: 0\r\n\r\n");
+                      },
+                      u8"服务器的响应头过大"},
+        HostileServer{"header_block_of_320_kib",
+                      [](LoopbackServer& s) {
+                          const std::string line = "X-Filler: " + std::string(1012, 'f') + "\r\n";
+                          std::string block;
+                          for (int i = 0; i < 320; ++i) {
+                              block += line;
+                          }
+                          reply(s, "HTTP/1.1 200 OK\r\n" + block + "Content-Length: 0\r\n\r\n");
+                      },
+                      u8"服务器的响应头过大"},
+        HostileServer{"flood_of_interim_responses", floodOfInterimResponses, u8"服务器的响应头过大"},
         HostileServer{"1750_header_lines",
                       [](LoopbackServer& s) {
                           reply(s, "HTTP/1.1 200 OK\r\n" + manyHeaderLines(1749) + "Content-Length: 0\r\n\r\n");
@@ -145,10 +185,61 @@ INSTANTIATE_TEST_SUITE_P(
         HostileServer{"never_answers", [](LoopbackServer& s) { s.neverAnswer(); }, u8"操作超时", 0, 300},
         HostileServer{"never_reads", [](LoopbackServer& s) { s.neverRead(); }, u8"操作超时", 0, 300},
         HostileServer{"redirect_loop", [](LoopbackServer& s) { redirectTo(s, "/"); }, u8"重定向次数过多"},
+        HostileServer{"redirect_loop_dropping_reused_connections", redirectLoopDroppingReusedConnections,
+                      u8"重定向次数过多"},
         HostileServer{"redirect_to_file", [](LoopbackServer& s) { redirectTo(s, "file:///etc/passwd"); },
                       u8"不支持的协议"},
         HostileServer{"redirect_to_gopher", [](LoopbackServer& s) { redirectTo(s, "gopher://127.0.0.1/"); },
                       u8"不支持的协议"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A redirect whose target fails: the message names the target, where the user can see what went wrong.
+struct FailingTarget
+{
+    const char* name;
+    std::function<std::string()> location; // a URL that fails as described
+    std::string error; // UTF-8
+    std::string named; // what of the target the message holds: its URL or its host
+};
+
+void PrintTo(const FailingTarget& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string refusingUrl()
+{
+    return "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/target";
+}
+
+// A label longer than 63 bytes cannot go into a DNS query: the resolver fails at once and sends nothing.
+const std::string kUnresolvableHost = std::string(64, 'n') + ".invalid";
+
+class RedirectTargetTest : public testing::TestWithParam<FailingTarget>
+{ };
+
+TEST_P(RedirectTargetTest, FailureNamesTheTargetNotTheFirstUrl)
+{
+    const FailingTarget& c = GetParam();
+    const std::string location = c.location();
+    LoopbackServer first;
+    redirectTo(first, location);
+    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    engine->setTimeouts(5000, 5000);
+    engine->open("get", first.url("/start"), false, "", "");
+
+    const std::string message = ErrorOf([&] { engine->send(""); });
+    EXPECT_NE(message.find(Utf8ToAnsi(c.error)), std::string::npos) << AnsiToUtf8(message);
+    const std::string named = c.named == "url" ? location : kUnresolvableHost;
+    EXPECT_NE(message.find(named), std::string::npos) << AnsiToUtf8(message);
+    EXPECT_EQ(message.find(first.url("/start")), std::string::npos) << AnsiToUtf8(message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, RedirectTargetTest,
+    testing::Values(FailingTarget{"refuses_the_connection", refusingUrl, u8"无法连接到服务器", "url"},
+                    FailingTarget{"does_not_resolve", [] { return "http://" + kUnresolvableHost + "/"; },
+                                  u8"无法解析主机名", "host"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,43 +1,15 @@
 #include "ChildProcess.h"
 #include "EngineFixture.h"
+#include "Tinyproxy.h"
 
 #include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
-
-constexpr char kTinyproxy[] = "/usr/bin/tinyproxy";
-
-// A real tinyproxy on a free loopback port, in the foreground; ready once its log says it accepts connections.
-class Tinyproxy
-{
-public:
-    Tinyproxy()
-        : m_port(FreeLoopbackPort())
-        , m_process(start(m_folder, m_port))
-    { }
-
-    bool ready() const { return m_process->ready(); }
-    std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
-
-private:
-    static std::unique_ptr<ChildProcess> start(const TempDir& folder, uint16_t port)
-    {
-        const std::filesystem::path config = folder.file("tinyproxy.conf");
-        std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
-                              << "LogLevel Info\nMaxClients 10\n";
-        return std::make_unique<ChildProcess>(std::vector<std::string>{kTinyproxy, "-d", "-c", config.string()},
-                                              "Accepting connections");
-    }
-
-    TempDir m_folder;
-    uint16_t m_port;
-    std::unique_ptr<ChildProcess> m_process;
-};
 
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedEnvironment
@@ -70,7 +42,7 @@ using ProxyTest = EngineTest;
 
 TEST_P(ProxyTest, NamedProxyCarriesTheRequest)
 {
-    if (access(kTinyproxy, X_OK) != 0) {
+    if (!Tinyproxy::installed()) {
         GTEST_SKIP() << "tinyproxy is not installed";
     }
     Tinyproxy proxy;
@@ -159,6 +131,81 @@ TEST_P(ProxyTest, DirectSettingAndInvalidServersUseNoProxy)
     for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1"}) {
         EXPECT_FALSE(ErrorOf([&] { engine->setProxy(2, invalid); }).empty()) << invalid;
     }
+}
+
+// tinyproxy guarding itself with BasicAuth and handing every request on to the loopback server.
+std::string GuardedConfig(const LoopbackServer& origin)
+{
+    return "BasicAuth alice right-pass\nUpstream http 127.0.0.1:" + std::to_string(origin.port())
+        + "\nViaProxyName \"guarded\"\n";
+}
+
+TEST_P(ProxyTest, GuardedTinyproxyTakesTheRightCredentials)
+{
+    if (!Tinyproxy::installed()) {
+        GTEST_SKIP() << "tinyproxy is not installed";
+    }
+    Tinyproxy proxy(GuardedConfig(server));
+    ASSERT_TRUE(proxy.ready());
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\ninside");
+    engine->open("get", server.url("/guarded"), false, "", "");
+    engine->setProxy(2, proxy.address());
+    engine->setProxyCredentials("alice", "right-pass");
+    engine->send("");
+
+    EXPECT_EQ(engine->status(), 200);
+    EXPECT_EQ(engine->responseBody(), "inside");
+    const RecordedRequest request = onlyRequest();
+    EXPECT_NE(request.header("Via").find("guarded"), std::string::npos);
+    EXPECT_EQ(request.header("Proxy-Authorization"), "") << "the proxy passed its credentials on";
+}
+
+// A 407 is the proxy's refusal, not the site's page: an error that says so, nothing shown, nothing saved.
+TEST_P(ProxyTest, ProxyAuthenticationRefusalIsAnErrorNotAPage)
+{
+    if (!Tinyproxy::installed()) {
+        GTEST_SKIP() << "tinyproxy is not installed";
+    }
+    Tinyproxy guarded(GuardedConfig(server));
+    ASSERT_TRUE(guarded.ready());
+    LoopbackServer strict;
+    strict.respondWith("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"s\"\r\n"
+                       "Content-Length: 9\r\n\r\nrefused!!");
+    const std::string strictAddress = "127.0.0.1:" + std::to_string(strict.port());
+    struct Case
+    {
+        const char* name;
+        std::string proxy;
+        std::string user; // empty: no credentials
+        bool download;
+    };
+    const TempDir folder;
+    const Case cases[] = {
+        {"tinyproxy, no credentials", guarded.address(), "", false},
+        {"tinyproxy, no credentials, download", guarded.address(), "", true},
+        {"strict proxy, wrong password", strictAddress, "alice", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path target = folder.file("saved.html");
+        engine->open("get", server.url("/never"), false, "", "");
+        engine->setProxy(2, c.proxy);
+        if (!c.user.empty()) {
+            engine->setProxyCredentials(c.user, "wrong-pass");
+        }
+        if (c.download) {
+            engine->setResponseFile(target);
+        }
+        const std::string message = ErrorOf([&] { engine->send(""); });
+        EXPECT_NE(message.find(Utf8ToAnsi(u8"代理服务器要求身份验证")), std::string::npos) << message;
+        EXPECT_NE(message.find(c.proxy), std::string::npos) << message;
+        EXPECT_EQ(engine->responseBody(), "");
+        EXPECT_EQ(engine->status(), 0);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        engine = CreateOleObject(GetParam());
+        engine->setTimeouts(5000, 5000);
+    }
+    EXPECT_EQ(server.connectionCount(), 0u) << "a refused request reached the site";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProxyTest, testing::ValuesIn(kProgIds), ProgIdTestName);

@@ -80,13 +80,15 @@ TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
     engine->setRequestHeader("Cookie", "a=1; b=2");
     engine->setRequestHeader("X-Twice", "first");
     engine->setRequestHeader("X-Twice", "second");
-    engine->setRequestHeader(" X-Blanks ", "around the name");
+    engine->setRequestHeader("X-Blank-After ", "after the name");
+    engine->setRequestHeader("X Inner Blank", "inside the name");
     engine->send("");
 
     const std::string raw = onlyRequest().raw;
-    for (const char* line : {"\r\nX-Plain: value\r\n", "\r\nx-lower-CASE: MiXeD  inner   blanks \r\n",
-                             "\r\nX-Gbk: \xC4\xE3\xBA\xC3\r\n", "\r\nCookie: a=1; b=2\r\n",
-                             "\r\nX-Twice: first\r\nX-Twice: second\r\n", "\r\n X-Blanks : around the name\r\n"}) {
+    for (const char* line :
+         {"\r\nX-Plain: value\r\n", "\r\nx-lower-CASE: MiXeD  inner   blanks \r\n", "\r\nX-Gbk: \xC4\xE3\xBA\xC3\r\n",
+          "\r\nCookie: a=1; b=2\r\n", "\r\nX-Twice: first\r\nX-Twice: second\r\n",
+          "\r\nX-Blank-After : after the name\r\n", "\r\nX Inner Blank: inside the name\r\n"}) {
         EXPECT_NE(raw.find(line), std::string::npos) << "missing: " << line;
     }
 }
@@ -149,6 +151,7 @@ struct UnsafeHeader
     const char* name;
     std::string header;
     std::string value;
+    std::string error; // UTF-8
 };
 
 class UnsafeHeaderTest : public testing::TestWithParam<UnsafeHeader>
@@ -161,7 +164,8 @@ TEST_P(UnsafeHeaderTest, IsRefusedAndNeverReachesTheServer)
     auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
     engine->open("get", server.url("/"), false, "", "");
 
-    EXPECT_FALSE(ErrorOf([&] { engine->setRequestHeader(c.header, c.value); }).empty());
+    const std::string message = ErrorOf([&] { engine->setRequestHeader(c.header, c.value); });
+    EXPECT_NE(message.find(Utf8ToAnsi(c.error)), std::string::npos) << AnsiToUtf8(message);
     EXPECT_EQ(server.connectionCount(), 0u);
 
     // Even if the caller goes on, the refused row is not part of the request.
@@ -172,16 +176,36 @@ TEST_P(UnsafeHeaderTest, IsRefusedAndNeverReachesTheServer)
     EXPECT_EQ(raw.find("X-Name"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UnsafeHeaderTest,
-                         testing::Values(UnsafeHeader{"cr_lf_in_value", "X-Name", "a\r\nInjected: 1"},
-                                         UnsafeHeader{"lf_in_value", "X-Name", "a\nInjected: 1"},
-                                         UnsafeHeader{"cr_in_value", "X-Name", "a\rInjected: 1"},
-                                         UnsafeHeader{"nul_in_value", "X-Name", std::string("a\0Injected", 10)},
-                                         UnsafeHeader{"cr_lf_in_name", "X-Name\r\nInjected", "1"},
-                                         UnsafeHeader{"nul_in_name", std::string("X-Name\0Injected", 15), "1"},
-                                         UnsafeHeader{"colon_in_name", "X-Name: Injected", "1"},
-                                         UnsafeHeader{"empty_name", "", "Injected"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const char kBadValue[] = u8"请求头的值含有不允许的字符";
+const char kBadName[] = u8"请求头名称含有不允许的字符";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnsafeHeaderTest,
+    testing::Values(UnsafeHeader{"cr_lf_in_value", "X-Name", "a\r\nInjected: 1", kBadValue},
+                    UnsafeHeader{"lf_in_value", "X-Name", "a\nInjected: 1", kBadValue},
+                    UnsafeHeader{"cr_in_value", "X-Name", "a\rInjected: 1", kBadValue},
+                    UnsafeHeader{"nul_in_value", "X-Name", std::string("a\0Injected", 10), kBadValue},
+                    UnsafeHeader{"cr_lf_in_name", "X-Name\r\nInjected", "1", kBadName},
+                    UnsafeHeader{"nul_in_name", std::string("X-Name\0Injected", 15), "1", kBadName},
+                    UnsafeHeader{"tab_in_name", "X-Name\tInjected", "1", kBadName},
+                    UnsafeHeader{"escape_in_name", "X-Name\x1BInjected", "1", kBadName},
+                    UnsafeHeader{"del_in_name", "X-Name\x7FInjected", "1", kBadName},
+                    UnsafeHeader{"colon_in_name", "X-Name: Injected", "1", kBadName},
+                    // Either would go out as a continuation of the engine's previous header line.
+                    UnsafeHeader{"blank_before_name", " X-Name", "Injected", u8"不能以空格或制表符开头"},
+                    UnsafeHeader{"tab_before_name", "\tX-Name", "Injected", u8"不能以空格或制表符开头"},
+                    UnsafeHeader{"empty_name", "", "Injected", u8"请求头名称不能为空"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RequestTest, UrlWithANulIsRefusedInsteadOfCutShort)
+{
+    const std::string url = server.url("/kept") + std::string("\0/lost", 6);
+    engine->open("get", server.url("/earlier"), false, "", "");
+    const std::string message = ErrorOf([&] { engine->open("get", url, false, "", ""); });
+    EXPECT_NE(message.find(server.url("/kept") + "%00/lost"), std::string::npos) << AnsiToUtf8(message);
+    EXPECT_FALSE(ErrorOf([&] { engine->send(""); }).empty()) << "neither the refused URL nor the earlier one is sent";
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
 
 TEST_P(RequestTest, CredentialsGivenToOpenAnswerTheServersChallenge)
 {

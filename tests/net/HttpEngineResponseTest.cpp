@@ -196,6 +196,59 @@ TEST_P(ResponseTest, MalformedUrlIsRefusedAtOpen)
     EXPECT_EQ(server.connectionCount(), 0u);
 }
 
+// Where the body ends, by the Content-Length lines of a response: error empty when the body is `body`.
+struct LengthCase
+{
+    const char* name;
+    std::string lengthLines;
+    std::string body;
+    std::string error; // UTF-8
+};
+
+void PrintTo(const LengthCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ContentLengthTest : public testing::TestWithParam<LengthCase>
+{ };
+
+TEST_P(ContentLengthTest, DifferingValuesAreInvalidFramingAndIdenticalOnesOneLength)
+{
+    const LengthCase& c = GetParam();
+    LoopbackServer server;
+    server.respondWith("HTTP/1.1 200 OK\r\n" + c.lengthLines + "\r\n\r\nabcdefgh");
+    for (const char* progId : kProgIds) {
+        SCOPED_TRACE(progId);
+        auto engine = CreateOleObject(progId);
+        engine->setTimeouts(5000, 5000);
+        engine->open("get", server.url("/"), false, "", "");
+        if (c.error.empty()) {
+            engine->send("");
+            EXPECT_EQ(engine->responseBody(), c.body);
+            continue;
+        }
+        const std::string message = ErrorOf([&] { engine->send(""); });
+        EXPECT_NE(message.find(Utf8ToAnsi(c.error)), std::string::npos) << AnsiToUtf8(message);
+        EXPECT_NE(message.find(server.url("/")), std::string::npos) << AnsiToUtf8(message);
+        EXPECT_EQ(engine->responseSize(), 0);
+        EXPECT_EQ(engine->getAllResponseHeaders(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framing, ContentLengthTest,
+    testing::Values(LengthCase{"one", "Content-Length: 3", "abc", ""},
+                    LengthCase{"identical_lines", "Content-Length: 3\r\nContent-Length: 3", "abc", ""},
+                    LengthCase{"identical_list", "Content-Length: 3, 3,3", "abc", ""},
+                    LengthCase{"two_lines_differ", "Content-Length: 3\r\nContent-Length: 5", "", u8"服务器的响应无效"},
+                    LengthCase{"names_in_other_case_differ", "content-length: 5\r\nCONTENT-LENGTH: 3", "",
+                               u8"Content-Length 有两个不同的值: 5, 3"},
+                    LengthCase{"list_differs", "Content-Length: 3, 5", "", u8"Content-Length 有两个不同的值: 3, 5"},
+                    LengthCase{"lines_apart_differ", "Content-Length: 8\r\nX-Between: 1\r\nContent-Length: 3", "",
+                               u8"Content-Length 有两个不同的值: 8, 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Engines, ResponseTest, testing::ValuesIn(kProgIds), ProgIdTestName);
 
 } // namespace

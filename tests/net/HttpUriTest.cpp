@@ -44,6 +44,38 @@ TEST(HttpUri, OnlyHttpAndHttpsAndWellFormedUrlsAreAccepted)
     }
 }
 
+struct ControlByteCase
+{
+    const char* name;
+    std::string typed;
+    std::string shown; // the URL as the message names it
+};
+
+class HttpUriControlByteTest : public testing::TestWithParam<ControlByteCase>
+{ };
+
+TEST_P(HttpUriControlByteTest, IsRefusedWithTheUrlInTheMessage)
+{
+    try {
+        ToHttpUri(GetParam().typed);
+        FAIL() << "no error";
+    } catch (const PollinatorError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(Utf8ToAnsi(u8"控制字符")), std::string::npos) << AnsiToUtf8(message);
+        EXPECT_NE(message.find(GetParam().shown), std::string::npos) << AnsiToUtf8(message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, HttpUriControlByteTest,
+    testing::Values(ControlByteCase{"nul_in_path", std::string("http://h/a\0b", 12), "http://h/a%00b"},
+                    ControlByteCase{"nul_after_host", std::string("http://h\0.other/", 17), "http://h%00.other/"},
+                    ControlByteCase{"tab_in_query", "http://h/?q=\t1", "http://h/?q=%091"},
+                    ControlByteCase{"cr_lf_in_path", "http://h/a\r\nX: 1", "http://h/a%0D%0AX: 1"},
+                    ControlByteCase{"escape_in_host", "http://h\x1B/", "http://h%1B/"},
+                    ControlByteCase{"del_without_scheme", "h/\x7F", "h/%7F"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HttpUri, UnsupportedSchemeIsNamedInTheMessage)
 {
     try {

@@ -272,6 +272,8 @@ void LoopbackServer::serve(int fd)
         sendScript(fd, reply);
         if (reply.holdOpen) {
             holdUntilClosed(fd);
+        } else if (reply.closeWhenReused) {
+            waitReadable(fd);
         }
     }
     {

@@ -39,6 +39,9 @@ struct ScriptedReply
     bool holdOpen = false;
     // Send the last chunk again and again until the client goes away: an endless body.
     bool repeatLastChunk = false;
+    // After the chunks: keep the connection open until the client sends on it again, then close it unanswered,
+    // as servers do that end idle keep-alive connections (the client learns it only when it reuses one).
+    bool closeWhenReused = false;
 
     // Each byte of `bytes` on its own, delayMs apart.
     static ScriptedReply drip(const std::string& bytes, int delayMs);

@@ -1,6 +1,7 @@
 #include "platform/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -100,18 +101,58 @@ TEST(AnsiCodePage, LoneSurrogatesBecomeReplacementCharacters)
     EXPECT_EQ(Utf16ToAnsi(std::u16string{char16_t(0xE78D)}), kAnsiReplacement);
 }
 
-// Private-use points are left out: GB18030-2022 moved some of them to standard characters.
-TEST(AnsiCodePage, EveryBmpCharacterSurvivesTheRoundTrip)
+// The code points that do not come back from the ANSI code page among `all` (each converts to one character).
+std::vector<char32_t> LostOnTheRoundTrip(const std::vector<char32_t>& all)
 {
-    std::u16string all;
-    for (char32_t c = 1; c < 0x10000; ++c) {
-        if ((c < 0xD800 || c > 0xDFFF) && (c < 0xE000 || c > 0xF8FF)) {
-            all.push_back(static_cast<char16_t>(c));
+    std::u16string text;
+    for (char32_t c : all) {
+        if (c < 0x10000) {
+            text.push_back(static_cast<char16_t>(c));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
         }
     }
-    const std::u16string back = AnsiToUtf16(Utf16ToAnsi(all));
-    ASSERT_EQ(back.size(), all.size());
-    EXPECT_TRUE(back == all);
+    const std::u16string back = AnsiToUtf16(Utf16ToAnsi(text));
+    EXPECT_EQ(back.size(), text.size());
+    std::vector<char32_t> lost;
+    for (size_t i = 0, at = 0; i < all.size() && at < back.size(); ++i) {
+        const char32_t c = all[i];
+        const size_t units = c < 0x10000 ? 1 : 2;
+        if (back.compare(at, units, text, at, units) != 0) {
+            lost.push_back(c);
+            EXPECT_EQ(back[at], u'\xFFFD') << std::hex << uint32_t(c);
+        }
+        at += units;
+    }
+    return lost;
+}
+
+std::vector<char32_t> CodePoints(char32_t first, char32_t last)
+{
+    std::vector<char32_t> points;
+    for (char32_t c = first; c <= last; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            points.push_back(c);
+        }
+    }
+    return points;
+}
+
+// Private-use points that GB18030-2022 gave no code in glibc; nothing else is lost.
+TEST(AnsiCodePage, OnlyTheUncodedPrivateUsePointsAreLostOnTheRoundTrip)
+{
+    const char32_t uncoded[][2]
+        = {{0xE78D, 0xE796}, {0xE816, 0xE818}, {0xE81E, 0xE81E}, {0xE826, 0xE826}, {0xE82B, 0xE82C},
+           {0xE831, 0xE832}, {0xE83B, 0xE83B}, {0xE843, 0xE843}, {0xE854, 0xE855}, {0xE864, 0xE864}};
+    std::vector<char32_t> expected;
+    for (const auto& range : uncoded) {
+        const std::vector<char32_t> points = CodePoints(range[0], range[1]);
+        expected.insert(expected.end(), points.begin(), points.end());
+    }
+    ASSERT_EQ(expected.size(), 24u);
+    EXPECT_EQ(LostOnTheRoundTrip(CodePoints(0, 0xFFFF)), expected);
+    EXPECT_EQ(LostOnTheRoundTrip(CodePoints(0x10000, 0x10FFFF)), std::vector<char32_t>());
 }
 
 } // namespace

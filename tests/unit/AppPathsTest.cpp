@@ -81,6 +81,21 @@ TEST(AppPaths, AnUnwritableProgramFolderMovesBothFilesToTheConfigFolder)
     EXPECT_TRUE(std::filesystem::is_directory(config));
 }
 
+TEST(AppPaths, AProgramInstalledUnderUsrKeepsItsFilesInTheConfigFolderWhoeverRunsIt)
+{
+    TempDir dir;
+    const std::filesystem::path config = dir.path() / "config" / "pollinator";
+    for (const char* executable : {"/usr/bin/pollinator", "/usr/local/bin/pollinator", "/usr/../usr/bin/pollinator"}) {
+        const AppPaths paths = AppPathsFor(executable, config);
+        EXPECT_EQ(paths.settingsFile, config / "pollinator.ini") << executable;
+        EXPECT_EQ(paths.headersFile, config / "Headers.dat") << executable;
+    }
+    // A folder merely named like it is not /usr.
+    std::filesystem::create_directories(dir.path() / "usr" / "bin");
+    const AppPaths beside = AppPathsFor(dir.path() / "usr" / "bin" / "pollinator", config);
+    EXPECT_EQ(beside.settingsFile.parent_path(), dir.path() / "usr" / "bin");
+}
+
 TEST(AppPaths, ConfigFolderFollowsXdgConfigHome)
 {
     ScopedEnv home("HOME", "/home/someone");

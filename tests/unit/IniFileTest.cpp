@@ -3,6 +3,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/PollinatorError.h"
+#include "support/OpenFiles.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -210,31 +211,20 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotOverwritten)
     EXPECT_EQ(FileText(iniPath()), before);
 }
 
-std::vector<std::filesystem::path> TemporaryFilesIn(const std::filesystem::path& folder)
+// Spins until the child has a write under way (its unnamed file is open), so the next kill lands mid-write.
+bool WaitForWriteUnderWay(pid_t child, const std::filesystem::path& folder)
 {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().find(".tmp") != std::string::npos) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
-
-// Spins until a write has its temporary file beside the settings file, so the next kill lands mid-write.
-bool WaitForTemporaryFile(const std::filesystem::path& folder)
-{
-    for (int attempt = 0; attempt < 1000000; ++attempt) {
-        if (!TemporaryFilesIn(folder).empty()) {
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        if (!UnnamedFilesOf(child, folder).empty()) {
             return true;
         }
     }
     return false;
 }
 
-// A writer killed at any moment leaves the old or the new file, never a mix: the child rewrites a
-// large value in a loop and reports each finished write through a pipe; the parent kills it after
-// a varying number of reports, so the kill lands at different points of a write.
+// A writer killed at any moment leaves the old or the new file, never a mix, and no temporary file: the child rewrites
+// a large value in a loop and reports each finished write through a pipe; the parent kills it after a varying number of
+// reports, so the kill lands at different points of a write.
 TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
 {
     const std::string valueA(300000, 'a');
@@ -266,8 +256,8 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
         for (int i = 0; i <= round % 4; ++i) {
             ASSERT_EQ(read(pipeFds[0], &report, 1), 1);
         }
-        if (round % 2 == 1) {
-            ASSERT_TRUE(WaitForTemporaryFile(m_dir.path()));
+        if (round % 2 == 1 && WaitForWriteUnderWay(child, m_dir.path())) {
+            ++killsMidWrite;
         }
         kill(child, SIGKILL);
         int status = 0;
@@ -278,13 +268,15 @@ TEST_F(IniFileTest, AKilledWriterLeavesTheOldOrTheNewFile)
         const std::string content = FileText(iniPath());
         ASSERT_TRUE(content == contentA || content == contentB) << "round " << round << ": " << content.size();
         EXPECT_EQ(m_ini.ReadString("History", "URL", ""), "kept");
-        // A kill inside a write leaves its temporary file behind; clear it for the next round.
-        for (const auto& temp : TemporaryFilesIn(m_dir.path())) {
-            std::filesystem::remove(temp);
-            ++killsMidWrite;
-        }
+        // Only a kill between naming the new file and the rename can leave a file, always the same one.
+        const std::vector<std::string> names = NamesIn(m_dir.path());
+        EXPECT_TRUE(names == std::vector<std::string>{"pollinator.ini"}
+                    || names == (std::vector<std::string>{"pollinator.ini", "pollinator.ini.pollinator-pending"}))
+            << "round " << round;
     }
     EXPECT_GT(killsMidWrite, 0);
+    m_ini.WriteString("History", "URL", "kept");
+    EXPECT_EQ(NamesIn(m_dir.path()), std::vector<std::string>{"pollinator.ini"}) << "the next write clears it";
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "app/ApplicationSetup.h"
+
+#include "platform/QtTranslations.h"
+
+#include <QApplication>
+#include <QNetworkProxyFactory>
+
+namespace {
+
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+} // namespace
+
+QString DesktopId()
+{
+    return QStringLiteral(POLLINATOR_DESKTOP_ID);
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int side : kIconSizes) {
+        icon.addFile(QStringLiteral(":/appicon/%1").arg(side), QSize(side, side));
+    }
+    return icon;
+}
+
+void PrepareApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("Pollinator"));
+    QGuiApplication::setDesktopFileName(DesktopId());
+    QApplication::setWindowIcon(ProgramIcon());
+    InstallQtTranslations(app);
+    // The browser's proxy is the program's own setting, never http_proxy or the desktop's.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+}

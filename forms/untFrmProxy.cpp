@@ -1,0 +1,195 @@
+#include "forms/untFrmProxy.h"
+
+#include "app/HandlerGuard.h"
+#include "app/MenuIcons.h"
+#include "app/MessageSeam.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/AppPaths.h"
+#include "platform/DataProtection.h"
+#include "platform/IniFile.h"
+#include "platform/PollinatorError.h"
+#include "util/SettingsKeys.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
+#include <limits>
+
+namespace K = SettingsKeys;
+
+namespace {
+
+constexpr int kClientWidth = 415;
+constexpr int kClientHeight = 331;
+
+const QString kPasswordHint = QStringLiteral("用户名和密码为可选项，如无密码请留空");
+
+QFont LayoutFont()
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(13);
+    return font;
+}
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* AutoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
+{
+    auto* label = Named(new QLabel(text, parent), name);
+    label->adjustSize();
+    label->move(place);
+    return label;
+}
+
+QLineEdit* EditBox(QWidget* parent, const char* name, QRect place)
+{
+    auto* box = Named(new QLineEdit(parent), name);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setGeometry(place);
+    return box;
+}
+
+// Neither button is the window's default: Enter in a box presses nothing.
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRect place)
+{
+    auto* button = Named(new QPushButton(text, parent), name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+TFrmProxy::TFrmProxy(QWidget* owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmProxy"));
+    setWindowTitle(QStringLiteral("代理服务器"));
+    setWindowIcon(MenuIconAt(MenuIcon::GreenGlobe));
+    setFont(LayoutFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFixedSize(kClientWidth, kClientHeight);
+    CreateControls();
+    ConnectHandlers();
+    RunGuarded(this, [this] { FormCreate(); });
+}
+
+TFrmProxy::~TFrmProxy() = default;
+
+void TFrmProxy::CreateControls()
+{
+    lbl1 = AutoSizedLabel(this, "lbl1", QStringLiteral("只支持http代理"), QPoint(112, 2));
+    lbl1->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+
+    lblProxyServer = AutoSizedLabel(this, "lblProxyServer", QStringLiteral("服务器"), QPoint(22, 33));
+    edtProxyServer = EditBox(this, "edtProxyServer", QRect(96, 29, 185, 27));
+    lblProxyPort = AutoSizedLabel(this, "lblProxyPort", QStringLiteral("端口"), QPoint(22, 75));
+    edtProxyPort = EditBox(this, "edtProxyPort", QRect(96, 71, 185, 27));
+    lblProxylUser = AutoSizedLabel(this, "lblProxylUser", QStringLiteral("用户名"), QPoint(22, 117));
+    edtProxyUser = EditBox(this, "edtProxyUser", QRect(96, 113, 185, 27));
+    edtProxyUser->setToolTip(kPasswordHint);
+    lblProxyPwd = AutoSizedLabel(this, "lblProxyPwd", QStringLiteral("密码"), QPoint(22, 159));
+    edtProxyPwd = EditBox(this, "edtProxyPwd", QRect(96, 155, 185, 27));
+    edtProxyPwd->setToolTip(kPasswordHint);
+    edtProxyPwd->setEchoMode(QLineEdit::Password);
+    // Every character as "*", whatever the style would draw.
+    edtProxyPwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    lblTips = AutoSizedLabel(this, "lblTips", QStringLiteral("代理用户名和密码功能未经测试，不知道是否有用"),
+                             QPoint(32, 210));
+
+    btnSave = Button(this, "btnSave", QStringLiteral("保存"), QRect(64, 258, 105, 41));
+    btnCancel = Button(this, "btnCancel", QStringLiteral("取消"), QRect(240, 258, 105, 41));
+
+    QWidget* const order[] = {edtProxyServer, edtProxyPort, btnSave, btnCancel, edtProxyUser, edtProxyPwd};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    edtProxyServer->setFocus();
+}
+
+void TFrmProxy::ConnectHandlers()
+{
+    connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCancelClick(); }); });
+}
+
+void TFrmProxy::FormCreate()
+{
+    FIniFile = std::make_unique<IniFile>(CurrentAppPaths().settingsFile);
+    edtProxyServer->setText(AnsiToQString(ReadSetting(*FIniFile, K::ProxyServer)));
+    edtProxyPort->setText(AnsiToQString(ReadSetting(*FIniFile, K::ProxyPort)));
+    edtProxyUser->setText(AnsiToQString(ReadSetting(*FIniFile, K::ProxyUser)));
+    std::string stored = ReadSetting(*FIniFile, K::ProxyPwd);
+    UnprotectedText password = UnprotectText(stored);
+    WipeText(stored);
+    edtProxyPwd->setText(AnsiToQString(password.text));
+    WipeText(password.text);
+    FPasswordLost = password.undecryptable;
+}
+
+void TFrmProxy::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (FShown) {
+        return;
+    }
+    FShown = true;
+    if (FPasswordLost) {
+        // Once the window is on screen, so that the message stands in front of it.
+        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { TellUndecryptablePassword(); }); });
+    }
+}
+
+void TFrmProxy::TellUndecryptablePassword()
+{
+    Messages().showMessage(this, QStringLiteral("代理密码无法解密，请重新输入"));
+}
+
+void TFrmProxy::btnSaveClick()
+{
+    if (!FIniFile) {
+        throw PollinatorError(Utf8ToAnsi(u8"设置文件不可用: 找不到程序所在的文件夹"));
+    }
+    // Protected first: a key that cannot be used stops the save before anything is written.
+    std::string password = QStringToAnsi(edtProxyPwd->text());
+    std::string protectedPassword;
+    try {
+        protectedPassword = ProtectText(password);
+    } catch (...) {
+        WipeText(password);
+        throw;
+    }
+    WipeText(password);
+    WriteSetting(*FIniFile, K::ProxyServer, QStringToAnsi(edtProxyServer->text()));
+    WriteSetting(*FIniFile, K::ProxyPort, QStringToAnsi(edtProxyPort->text()));
+    WriteSetting(*FIniFile, K::ProxyUser, QStringToAnsi(edtProxyUser->text()));
+    WriteSetting(*FIniFile, K::ProxyPwd, protectedPassword);
+    close();
+}
+
+void TFrmProxy::btnCancelClick()
+{
+    close();
+}
+
+void TFrmProxy::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would reject the dialog and Enter press a default button; this window takes neither.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

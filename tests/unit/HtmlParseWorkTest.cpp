@@ -1,0 +1,283 @@
+#include "util/CookieTextUnit.h"
+#include "util/HtmlDocument.h"
+
+#include "platform/AnsiCodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// Ordinary pages: sloppy but common markup (unclosed p and li, misnested formatting, forum fonts,
+// tables for layout, inline SVG icons, scripts with markup in strings, comments).
+const char* const kOrdinaryPages[] = {
+    // A forum thread: unclosed <font>, <p> and <li>, misnested <b><i>, a quote table.
+    R"(<html><head><title>论坛</title><script>document.write("<div class='ad'>");</script></head>
+<body><table width=100%><tr><td><font size=2 color=red><b>楼主</b></font><td>发表于 2024-05-01
+<tr><td colspan=2><p>第一段<b>加粗<i>斜体</b>还是斜体</i>
+<p>第二段<font face=宋体>字体<font size=3>更大</font>
+<ul><li>一<li>二<li>三</ul>
+<blockquote><font color=gray>引用：<p>原文</blockquote>
+</table>
+<div class=sig><!-- signature --><a href="/u/1">用户一</a> | <a href="/u/2">用户二<div>块</a>尾</div>
+</body></html>)",
+    // A product page with an inline SVG icon, a form and a select.
+    R"(<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><style>.x>p{color:red}</style></head>
+<body><header><nav><a href="/"><svg viewBox="0 0 10 10"><title>Home</title><path d="M0 0L10 10"/><g><circle r=1 /></g></svg>Home</a></nav></header>
+<main><h1>Widget <small>v2</small></h1><p>Price: <strong>$9.99</strong><br>In stock.
+<details><summary>Specs</summary><dl><dt>Size<dd>10cm<dt>Weight<dd>1kg</dl></details>
+<form><label>Qty <input type=number value=1></label><select><option>Red<option selected>Blue<optgroup label=More><option>Green</select>
+<button>Buy</button></form>
+<table><caption>Reviews</caption><thead><tr><th>User<th>Stars</thead><tbody><tr><td>ann<td>5<tr><td>bob<td hidden>x<td>4</tbody></table>
+<pre>
+  code  sample
+    indented</pre>
+<p hidden>secret</p><template><p>tpl</p></template><noscript>Enable JS</noscript>
+</main><footer>&copy; 2024 &amp; more &#x4E2D;</footer><script>if (a < b && c > d) { x = "</div>"; }</script></body></html>)",
+    // An old portal: quirks-mode layout tables, center, nested lists, unclosed cells.
+    R"(<HTML><BODY BGCOLOR=white><CENTER><TABLE BORDER=0><TR><TD><A HREF="a.html"><IMG SRC=a.gif></A>
+<TD><FONT SIZE=-1>新闻<BR>体育<BR>财经</FONT></TABLE></CENTER>
+<P>欢迎<P>光临<HR><OL><LI>甲<UL><LI>乙<LI>丙</UL><LI>丁</OL>
+<TABLE><TR><TD>外<TABLE><TR><TD>内1<TD>内2</TABLE><TD>外2</TABLE>
+<p><b>粗<p>又一段</b>后
+<xmp><b>not bold</b></xmp><textarea>  t  </textarea>end
+</BODY></HTML>)",
+    // A blog article: headings, code, entities, nested formatting, a comment with tags.
+    R"(<article><h2>标题</h2><p>Some <em>emph <strong>strong <code>code</code></strong></em> text.</p>
+<!-- <div>hidden in comment</div> -->
+<h3>Part</h3><p>中文
+换行</p><ol><li><p>item <a href=#>link</a></p></li><li>two</li></ol>
+<blockquote><p>quote<p>more</blockquote><figure><img src=x><figcaption>cap</figcaption></figure>
+<p><nobr>no break</nobr> <s>old</s> <u>under</u> <tt>tt</tt> <big>big</big></p></article>)",
+};
+
+// Their text as the parser gave it before nesting was bounded.
+const char* const kOrdinaryTexts[] = {
+    "楼主\t发表于 2024-05-01\r\n"
+    "\r\n"
+    "\r\n"
+    "第一段加粗斜体还是斜体\r\n"
+    "\r\n"
+    "第二段字体更大\r\n"
+    "\r\n"
+    "一\r\n"
+    "二\r\n"
+    "三\r\n"
+    "引用：\r\n"
+    "\r\n"
+    "原文\r\n"
+    "\r\n"
+    "用户一 | 用户二\r\n"
+    "块尾",
+    "Home\r\n"
+    "Widget v2\r\n"
+    "\r\n"
+    "Price: $9.99\r\n"
+    "In stock.\r\n"
+    "\r\n"
+    "Specs\r\n"
+    "Qty \r\n"
+    "Red\r\n"
+    "Blue\r\n"
+    "Green\r\n"
+    "Buy\r\n"
+    "Reviews\r\n"
+    "User\tStars\r\n"
+    "ann\t5\r\n"
+    "bob\t4\r\n"
+    "  code  sample\r\n"
+    "    indented\r\n"
+    "Enable JS\r\n"
+    "© 2024 & more 中",
+    "\t新闻\r\n"
+    "体育\r\n"
+    "财经\r\n"
+    "\r\n"
+    "欢迎\r\n"
+    "\r\n"
+    "光临\r\n"
+    "\r\n"
+    "甲\r\n"
+    "乙\r\n"
+    "丙\r\n"
+    "丁\r\n"
+    "外\r\n"
+    "内1\t内2\r\n"
+    "\t外2\r\n"
+    "\r\n"
+    "粗\r\n"
+    "\r\n"
+    "又一段后\r\n"
+    "\r\n"
+    "<b>not bold</b>\r\n"
+    "end",
+    "标题\r\n"
+    "\r\n"
+    "Some emph strong code text.\r\n"
+    "\r\n"
+    "Part\r\n"
+    "\r\n"
+    "中文换行\r\n"
+    "\r\n"
+    "item link\r\n"
+    "\r\n"
+    "two\r\n"
+    "\r\n"
+    "quote\r\n"
+    "\r\n"
+    "more\r\n"
+    "\r\n"
+    "cap\r\n"
+    "\r\n"
+    "no break old under tt big",
+};
+
+TEST(HtmlToPlainTextOrdinaryPages, ParseUnchangedAndGiveTheSameText)
+{
+    static_assert(std::size(kOrdinaryPages) == std::size(kOrdinaryTexts));
+    for (size_t i = 0; i < std::size(kOrdinaryPages); ++i) {
+        const std::string page = Utf8ToAnsi(kOrdinaryPages[i]);
+        EXPECT_FALSE(HtmlParseWork(page).bounded) << "page " << i;
+        EXPECT_EQ(AnsiToUtf8(HtmlToPlainText(page)), kOrdinaryTexts[i]) << "page " << i;
+    }
+}
+
+// Shapes that made the parser's work grow with the square of the input.
+struct NestingShape
+{
+    const char* name;
+    std::string (*piece)(size_t index);
+    const char* head; // once before the pieces
+};
+
+std::string repeated(const NestingShape& shape, size_t size)
+{
+    std::string html = shape.head;
+    for (size_t i = 0; html.size() < size; ++i) {
+        html += shape.piece(i);
+    }
+    return html;
+}
+
+class HtmlParseWorkShapes : public testing::TestWithParam<NestingShape>
+{ };
+
+// The parser's work stays within a constant times the input: blocks and bytes allocated, nodes,
+// the stack depth summed over all nodes, attribute pairs per element.
+TEST_P(HtmlParseWorkShapes, WorkIsLinearInTheInput)
+{
+    const std::string html = repeated(GetParam(), 512 * 1024);
+    const HtmlDocument::Work work = HtmlParseWork(html);
+    const size_t n = html.size();
+    EXPECT_LE(work.allocations, 2 * n);
+    EXPECT_LE(work.allocatedBytes, 32 * n);
+    EXPECT_LE(work.nodes, n);
+    EXPECT_LE(work.depthSum, 64 * n);
+    EXPECT_LE(work.attributePairs, 64 * n);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HtmlParseWorkShapes,
+    testing::Values(
+        NestingShape{"formatting_reopened_by_blocks", [](size_t i) { return "<b c=" + std::to_string(i) + "><p>x"; },
+                     ""},
+        NestingShape{"nested_divs", [](size_t) { return std::string("<div>"); }, ""},
+        NestingShape{"nested_lists", [](size_t) { return std::string("<ul><li>"); }, ""},
+        NestingShape{"many_distinct_attributes", [](size_t i) { return " a" + std::to_string(i); }, "<p"},
+        NestingShape{"many_attributes_closed_tag", [](size_t i) { return " a" + std::to_string(i) + "=v"; }, "<p"},
+        NestingShape{"nested_pre", [](size_t) { return std::string("<pre>"); }, ""},
+        NestingShape{"nested_details", [](size_t) { return std::string("<details open>"); }, ""},
+        NestingShape{"html_tags_adding_attributes", [](size_t i) { return "<html a" + std::to_string(i) + ">"; }, ""},
+        NestingShape{"nested_tables", [](size_t) { return std::string("<table><tr><td>"); }, ""},
+        NestingShape{"equal_formatting_unclosed", [](size_t) { return std::string("<font size=2>x"); }, ""},
+        NestingShape{"spans_in_blocks", [](size_t) { return std::string("<span><div>x</span>"); }, ""},
+        NestingShape{"misnested_formatting_across_blocks",
+                     [](size_t i) { return "<i n=" + std::to_string(i) + "><div>y</i>"; }, ""},
+        NestingShape{"svg_nesting", [](size_t) { return std::string("<g>"); }, "<svg>"},
+        NestingShape{"anchors_in_blocks", [](size_t) { return std::string("<a><div>"); }, ""}),
+    [](const testing::TestParamInfo<NestingShape>& info) { return info.param.name; });
+
+// Random bytes and random edits of HTML snippets: every text converts, gives text that survives the
+// code page, and the parse work stays linear. Fixed seed, bounded count: it runs in every build.
+TEST(HtmlToPlainTextFuzz, RandomTextsConvertWithLinearWork)
+{
+    const char* const snippets[] = {"<b c=1><p>x",
+                                    "<div>",
+                                    "<ul><li>",
+                                    "<pre>",
+                                    "<details open><summary>s</summary>",
+                                    "<table><tr><td>",
+                                    "</td></tr></table>",
+                                    "<svg><g><title>t</title><path/>",
+                                    "</svg>",
+                                    "<math><mi>",
+                                    "<select><option>",
+                                    "<script>a<b</script>",
+                                    "<!--<script>-->",
+                                    "<style>p{}</style>",
+                                    "<xmp><b></xmp>",
+                                    "<textarea>x",
+                                    "<a href=x>",
+                                    "</a>",
+                                    "<font size=2>",
+                                    "</b>",
+                                    "</p>",
+                                    "<p hidden>h",
+                                    "<br/>",
+                                    "<img src=x>",
+                                    "&amp;&#x4E2D;&bogus",
+                                    "\xD6\xD0\xCE\xC4",
+                                    "<![CDATA[x]]>",
+                                    "<html a=1>",
+                                    "<body hidden>",
+                                    "<template>",
+                                    "<frameset>",
+                                    "<plaintext>",
+                                    "<noscript>",
+                                    "\r\n",
+                                    "<i n=2><div>y</i>",
+                                    "<nobr>",
+                                    "<button>",
+                                    "<li>",
+                                    "<dd>"};
+    std::mt19937 random(20240501);
+    std::uniform_int_distribution<size_t> pickSnippet(0, std::size(snippets) - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 400; ++round) {
+        std::string html;
+        const size_t pieces = 20 + static_cast<size_t>(byte(random)) * 8;
+        for (size_t i = 0; i < pieces; ++i) {
+            if (round % 4 == 0) {
+                html += static_cast<char>(byte(random));
+            } else {
+                html += snippets[pickSnippet(random)];
+            }
+        }
+        // Random edits: a byte replaced, dropped or repeated.
+        for (int edit = 0; edit < 8 && !html.empty(); ++edit) {
+            const size_t at = static_cast<size_t>(byte(random)) * html.size() / 256;
+            switch (byte(random) % 3) {
+            case 0:
+                html[at] = static_cast<char>(byte(random));
+                break;
+            case 1:
+                html.erase(at, 1);
+                break;
+            default:
+                html.insert(at, html.substr(at, 16));
+                break;
+            }
+        }
+        const std::string text = HtmlToPlainText(html);
+        EXPECT_EQ(AnsiToUtf8(Utf8ToAnsi(AnsiToUtf8(text))), AnsiToUtf8(text)) << "round " << round;
+        const HtmlDocument::Work work = HtmlParseWork(html);
+        const size_t n = html.size() + 64;
+        EXPECT_LE(work.allocations, 2 * n) << "round " << round;
+        EXPECT_LE(work.depthSum, 64 * n) << "round " << round;
+        EXPECT_LE(work.attributePairs, 64 * n) << "round " << round;
+    }
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Keeps what gumbo 0.10.1 builds from an HTML text linear in the text's size. gumbo has no depth
+// limit and rescans its stack of open elements, its list of active formatting elements and each
+// tag's attributes for every token, so nesting and repeats cost quadratic time and memory.
+// A text within the bounds below is left as it is: ordinary pages parse exactly as before.
+// Any other text is rewritten to the same tags and text with a bounded tree: elements nested
+// deeper than the limit are left out, formatting elements become plain inline ones, attributes
+// the rendered text does not read are dropped, comments go, raw-text content is escaped.
+// Returns the rewritten text, or nothing when the text is within the bounds.
+std::optional<std::string> BoundHtmlStructure(std::string_view utf8);
+
+namespace HtmlStructureLimits {
+constexpr size_t kDepth = 256; // open elements
+constexpr size_t kFormatting = 64; // active formatting elements
+constexpr size_t kTagAttributes = 64; // attributes of one tag
+constexpr size_t kDocumentAttributes = 256; // attributes of all <html> and <body> tags together
+} // namespace HtmlStructureLimits
