@@ -1,6 +1,7 @@
 #include "app/untFrmMain.h"
 
 #include "app/AnchorLayout.h"
+#include "app/BrowserWait.h"
 #include "app/GridLineDelegate.h"
 #include "app/HandlerGuard.h"
 #include "app/MenuIcons.h"
@@ -248,6 +249,7 @@ void TFrmMain::createBottomPanel()
     wb1 = Named(new WebBrowser(pnlBot), "wb1");
     wb1->setVisible(false);
     wb1->lower();
+    m_browserWait = new BrowserWait(this);
 
     imgStaBar = Named(new QLabel(pnlBot), "imgStaBar");
     imgStaBar->setScaledContents(true);
@@ -317,6 +319,8 @@ void TFrmMain::connectHandlers()
     connectGuarded(btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
     connectGuarded(btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
     connectGuarded(cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
+    // A send takes over from a browser wait under way.
+    connect(btnSendReqest, &QPushButton::clicked, this, &TFrmMain::endBrowserWaits);
     // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
     connectGuarded(chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
 

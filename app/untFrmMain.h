@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class BrowserWait;
 class HttpEngine;
 class IniFile;
 class QCheckBox;
@@ -108,6 +109,10 @@ private:
     void connectHandlers();
     void moveIndicatorToStatusBar();
     void placeBrowser();
+    void showOfflinePage();
+    // False when the wait ended before the control became interactive and the handler is to stop.
+    bool waitUntilInteractive();
+    void endBrowserWaits();
     void centreOnScreen();
     template <typename Sender, typename Signal>
     void connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)());
@@ -132,6 +137,7 @@ private:
     std::string FProxyPwd;
     // Headers.dat existed but could not be read at start: an empty table must not delete it.
     bool m_headersFileUnread = false;
+    BrowserWait* m_browserWait = nullptr;
 
 public:
     // Controls; each also carries its name as objectName.
