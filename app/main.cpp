@@ -1,12 +1,14 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
+#include "platform/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     InitHttpEngines();
+    RegisterOfflinePageScheme();
     // The browser control shares its GL context with the widgets; this must precede the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "app/untFrmMain.h"
 
+#include "app/BrowserWait.h"
 #include "app/MainStatusPanels.h"
 #include "app/OwnFont.h"
 #include "app/StatusBarPanels.h"
@@ -225,6 +226,7 @@ void TFrmMain::createBottomPanel()
     wb1 = Named(new WebBrowser(pnlBot), "wb1");
     wb1->setVisible(false);
     wb1->lower();
+    m_browserWait = new BrowserWait(this);
 
     imgStaBar = Named(new QLabel(pnlBot), "imgStaBar");
     imgStaBar->setScaledContents(true);
@@ -288,6 +290,8 @@ void TFrmMain::connectHandlers()
     ConnectGuarded(this, btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
     ConnectGuarded(this, btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
     ConnectGuarded(this, cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
+    // A send takes over from a browser wait under way.
+    connect(btnSendReqest, &QPushButton::clicked, this, &TFrmMain::endBrowserWaits);
     // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
     ConnectGuarded(this, chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
 

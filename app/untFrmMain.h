@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class BrowserWait;
 class HeaderTable;
 class HttpEngine;
 struct HttpEngineKind;
@@ -97,6 +98,10 @@ private:
     void connectHandlers();
     void moveIndicatorToStatusBar();
     void placeBrowser();
+    void showOfflinePage();
+    // False when the wait ended before the control became interactive and the handler is to stop.
+    bool waitUntilInteractive();
+    void endBrowserWaits();
     void centreOnScreen();
 
     // Steps of the send handler.
@@ -119,6 +124,7 @@ private:
     std::string FProxyPwd;
     // Headers.dat existed but could not be read at start: an empty table must not delete it.
     bool m_headersFileUnread = false;
+    BrowserWait* m_browserWait = nullptr;
 
 public:
     // Controls; each also carries its name as objectName.

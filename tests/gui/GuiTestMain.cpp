@@ -1,5 +1,6 @@
 #include "app/ApplicationSetup.h"
 #include "platform/HttpEngine.h"
+#include "platform/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ void PinBrowserNamesToLoopback()
 int main(int argc, char** argv)
 {
     InitHttpEngines();
+    RegisterOfflinePageScheme();
     PinBrowserNamesToLoopback();
     // As in the program: the browser control shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,0 +1,118 @@
+#include "platform/WebBrowserPage.h"
+
+#include "platform/WebBrowserOfflinePages.h"
+
+#include <QRandomGenerator>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace {
+
+QString RandomTag()
+{
+    QString tag = QStringLiteral("pollinator-");
+    for (int i = 0; i < 4; ++i) {
+        tag += QString::number(QRandomGenerator::system()->generate64(), 36);
+    }
+    return tag;
+}
+
+// Subframes an offline page may hold: empty and inline frames, which share the page's own origin.
+bool IsInlineFrameUrl(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("about") || IsOfflinePageUrl(url);
+}
+
+} // namespace
+
+WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_reportTag(RandomTag())
+{
+    installReportScripts();
+}
+
+void WebBrowserPage::installReportScripts()
+{
+    // The application world runs our script even where the page's own scripts are off, and the page cannot
+    // touch it.
+    QWebEngineScript ready;
+    ready.setName(QStringLiteral("ready"));
+    ready.setWorldId(QWebEngineScript::ApplicationWorld);
+    ready.setInjectionPoint(QWebEngineScript::DocumentReady);
+    ready.setRunsOnSubFrames(false);
+    ready.setSourceCode(QStringLiteral("console.log('%1 ready ' + location.href);").arg(m_reportTag));
+    scripts().insert(ready);
+}
+
+void WebBrowserPage::loadOwn(const QUrl& url)
+{
+    m_ownLoads.append(url);
+    load(url);
+}
+
+bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!isMainFrame) {
+        return !IsOfflinePageUrl(this->url()) || IsInlineFrameUrl(url);
+    }
+    const qsizetype own = m_ownLoads.indexOf(url);
+    if (type == NavigationTypeTyped && own >= 0) {
+        m_ownLoads.remove(0, own + 1);
+        return true;
+    }
+    // An offline page stays where it is; no page of the control's reaches an offline address by itself.
+    return !IsOfflinePageUrl(this->url()) && !IsOfflinePageUrl(url);
+}
+
+bool WebBrowserPage::isOffline(const QUrl& securityOrigin) const
+{
+    return IsOfflinePageUrl(securityOrigin) || IsOfflinePageUrl(url());
+}
+
+void WebBrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
+{
+    if (!isOffline(securityOrigin)) {
+        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    }
+}
+
+bool WebBrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
+{
+    if (isOffline(securityOrigin)) {
+        return false;
+    }
+    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+}
+
+bool WebBrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                                      QString* result)
+{
+    if (isOffline(securityOrigin)) {
+        return false;
+    }
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
+
+void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                              int lineNumber, const QString& sourceID)
+{
+    if (!message.startsWith(m_reportTag + QLatin1Char(' '))) {
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+        return;
+    }
+    const QString report = message.mid(m_reportTag.size() + 1);
+    const QString readyPrefix = QStringLiteral("ready ");
+    if (report.startsWith(readyPrefix)) {
+        Q_EMIT mainFrameReady(QUrl(report.mid(readyPrefix.size())));
+    }
+}
+
+void OfflinePageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    const bool fromOfflinePage = IsOfflinePageUrl(info.firstPartyUrl()) || IsOfflinePageUrl(info.initiator());
+    if (fromOfflinePage && !IsOfflinePageUrl(info.requestUrl())) {
+        info.block(true);
+    }
+}
