@@ -44,12 +44,28 @@ void WebBrowserPage::installReportScripts()
     ready.setRunsOnSubFrames(false);
     ready.setSourceCode(QStringLiteral("console.log('%1 ready ' + location.href);").arg(m_reportTag));
     scripts().insert(ready);
+
+    QWebEngineScript complete;
+    complete.setName(QStringLiteral("complete"));
+    complete.setWorldId(QWebEngineScript::ApplicationWorld);
+    complete.setInjectionPoint(QWebEngineScript::DocumentReady);
+    complete.setRunsOnSubFrames(true);
+    complete.setSourceCode(
+        QStringLiteral("window.addEventListener('load', function () { console.log('%1 complete'); });")
+            .arg(m_reportTag));
+    scripts().insert(complete);
 }
 
 void WebBrowserPage::loadOwn(const QUrl& url)
 {
     m_ownLoads.append(url);
     load(url);
+}
+
+void WebBrowserPage::loadOwn(const QWebEngineHttpRequest& request)
+{
+    m_ownLoads.append(request.url());
+    load(request);
 }
 
 bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
@@ -106,11 +122,16 @@ void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
     const QString readyPrefix = QStringLiteral("ready ");
     if (report.startsWith(readyPrefix)) {
         Q_EMIT mainFrameReady(QUrl(report.mid(readyPrefix.size())));
+    } else if (report == QLatin1String("complete")) {
+        Q_EMIT frameComplete();
     }
 }
 
-void OfflinePageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
+void WebBrowserRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
+    if (!m_accept.isEmpty() && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        info.setHttpHeader(QByteArrayLiteral("Accept"), m_accept);
+    }
     const bool fromOfflinePage = IsOfflinePageUrl(info.firstPartyUrl()) || IsOfflinePageUrl(info.initiator());
     if (fromOfflinePage && !IsOfflinePageUrl(info.requestUrl())) {
         info.block(true);
