@@ -59,7 +59,7 @@ WebBrowserPage* WebBrowser::page()
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
     connect(m_page, &QWebEnginePage::urlChanged, this, &WebBrowser::onUrlChanged);
     connect(m_page, &WebBrowserPage::mainFrameReady, this, &WebBrowser::onMainFrameReady);
-    connect(m_page, &WebBrowserPage::frameComplete, this, &WebBrowser::DocumentComplete);
+    connect(m_page, &WebBrowserPage::frameComplete, this, &WebBrowser::onFrameComplete);
     // A view shown without a page would make one on a profile of its own: it gets ours from the start.
     m_view = new QWebEngineView(m_page, this);
     layout()->addWidget(m_view);
@@ -144,6 +144,16 @@ void WebBrowser::onMainFrameReady(const QUrl& documentUrl)
     if (IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url())) {
         advanceTo(Interactive);
     }
+}
+
+void WebBrowser::onFrameComplete(bool mainFrame, const QUrl& documentUrl)
+{
+    // The main frame's load event completes the document: Qt's own report of the end goes missing when the
+    // navigation began while the one before was still loading.
+    if (mainFrame && (IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url()))) {
+        advanceTo(Complete);
+    }
+    Q_EMIT DocumentComplete();
 }
 
 bool WebBrowser::IsTarget(const QUrl& url) const

@@ -58,6 +58,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onUrlChanged(const QUrl& url);
     void onMainFrameReady(const QUrl& documentUrl);
+    void onFrameComplete(bool mainFrame, const QUrl& documentUrl);
     void advanceTo(ReadyState state);
     bool IsTarget(const QUrl& url) const;
 

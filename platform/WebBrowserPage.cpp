@@ -119,11 +119,15 @@ void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
         return;
     }
     const QString report = message.mid(m_reportTag.size() + 1);
-    const QString readyPrefix = QStringLiteral("ready ");
-    if (report.startsWith(readyPrefix)) {
-        Q_EMIT mainFrameReady(QUrl(report.mid(readyPrefix.size())));
-    } else if (report == QLatin1String("complete")) {
-        Q_EMIT frameComplete();
+    const qsizetype space = report.indexOf(QLatin1Char(' '));
+    const QStringView kind = QStringView(report).left(space);
+    const QUrl documentUrl(report.mid(space + 1));
+    if (kind == QLatin1String("ready")) {
+        Q_EMIT mainFrameReady(documentUrl);
+    } else if (kind == QLatin1String("complete-main")) {
+        Q_EMIT frameComplete(true, documentUrl);
+    } else if (kind == QLatin1String("complete")) {
+        Q_EMIT frameComplete(false, documentUrl);
     }
 }
 

@@ -23,7 +23,7 @@ Q_SIGNALS:
     // The main frame's document has been parsed (its DOMContentLoaded), reported from a script of our own world.
     void mainFrameReady(const QUrl& documentUrl);
     // A frame of the page (the main frame or any other) has fired its load event.
-    void frameComplete();
+    void frameComplete(bool mainFrame, const QUrl& documentUrl);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
