@@ -49,6 +49,9 @@ void TFrmMain::cbbResultTypeClick()
         }
         showOfflinePage();
     }
+    if (resultType == LivePage) {
+        showLivePage();
+    }
 }
 
 void TFrmMain::showOfflinePage()

@@ -321,6 +321,7 @@ void TFrmMain::connectHandlers()
     connectGuarded(cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
     // A send takes over from a browser wait under way.
     connect(btnSendReqest, &QPushButton::clicked, this, &TFrmMain::endBrowserWaits);
+    connectGuarded(wb1, &WebBrowser::DocumentComplete, &TFrmMain::wb1DocumentComplete);
     // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
     connectGuarded(chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
 

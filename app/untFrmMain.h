@@ -10,6 +10,7 @@
 
 class BrowserWait;
 class HttpEngine;
+struct LivePageRequest;
 class IniFile;
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,7 @@ public:
     void AddHeader(const std::string& name, const std::string& value);
     void DeleteHeader(const std::string& name);
     std::string BuildHeaderBlock() const;
+    void PushCookiesToBrowser();
 
     // Rows of the header table as byte text; every row keeps the exact bytes it was given.
     int headerCount() const;
@@ -113,6 +115,10 @@ private:
     // False when the wait ended before the control became interactive and the handler is to stop.
     bool waitUntilInteractive();
     void endBrowserWaits();
+    void showLivePage();
+    void OpenLivePage();
+    void tellRowsNotSent(const LivePageRequest& live);
+    void wb1DocumentComplete();
     void centreOnScreen();
     template <typename Sender, typename Signal>
     void connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)());
