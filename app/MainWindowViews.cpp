@@ -1,4 +1,5 @@
 #include "app/BrowserWait.h"
+#include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "platform/WebBrowser.h"
@@ -12,9 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kResultTypePanel = 1;
-constexpr int kProgressPanel = 2;
 
 enum ResultType { HtmlSource = 0, PlainText = 1, OfflinePage = 2, LivePage = 3 };
 
@@ -49,6 +47,9 @@ void TFrmMain::cbbResultTypeClick()
             btnSendReqest->click();
         }
         showOfflinePage();
+    }
+    if (resultType == LivePage) {
+        showLivePage();
     }
 }
 

@@ -10,12 +10,12 @@
 #include "platform/HttpEngineKinds.h"
 #include "platform/IniFile.h"
 #include "platform/VersionUnit.h"
-#include "platform/WebBrowser.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClearAndPaste.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 #include "ui/MenuIcons.h"
+#include "platform/WebBrowser.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -292,6 +292,7 @@ void TFrmMain::connectHandlers()
     ConnectGuarded(this, cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
     // A send takes over from a browser wait under way.
     connect(btnSendReqest, &QPushButton::clicked, this, &TFrmMain::endBrowserWaits);
+    ConnectGuarded(this, wb1, &WebBrowser::DocumentComplete, &TFrmMain::wb1DocumentComplete);
     // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
     ConnectGuarded(this, chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
 

@@ -11,6 +11,7 @@ class BrowserWait;
 class HeaderTable;
 class HttpEngine;
 struct HttpEngineKind;
+struct LivePageRequest;
 class IniFile;
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,7 @@ public:
     void AddHeader(const std::string& name, const std::string& value);
     void DeleteHeader(const std::string& name);
     std::string BuildHeaderBlock() const;
+    void PushCookiesToBrowser();
 
     // Settings.
     void LoadSettings();
@@ -102,6 +104,10 @@ private:
     // False when the wait ended before the control became interactive and the handler is to stop.
     bool waitUntilInteractive();
     void endBrowserWaits();
+    void showLivePage();
+    void OpenLivePage();
+    void tellRowsNotSent(const LivePageRequest& live);
+    void wb1DocumentComplete();
     void centreOnScreen();
 
     // Steps of the send handler.

@@ -4,6 +4,7 @@
 #include "util/HtmlInnerText.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,8 +12,9 @@
 
 // HtmlToPlainText on a news portal page (GBK, as such sites serve it: navigation lists, a quote
 // table, articles, inline scripts and styles), once as one page and repeated to 64 MiB, beside a
-// memcpy of the same bytes; and on the nesting shapes that once cost quadratic time and memory. The peak memory of one
-// conversion is measured in a child process and shown as a multiple of the input.
+// memcpy of the same bytes; and on the nesting shapes that once cost quadratic time and memory, and
+// flat dense markup. The peak memory of one conversion is measured in a child process and shown as
+// a multiple of the input.
 
 namespace {
 
@@ -183,11 +185,13 @@ long statusKilobytes(const char* field)
 }
 
 // Code and tables that any conversion loads once per process are paged in by a small one first;
-// then the high-water mark is reset to the resident size.
+// heap pages that earlier benchmarks freed go back (reused, they would hide the conversion's own
+// memory); then the high-water mark is reset to the resident size.
 void warmUpAndResetPeak()
 {
     benchmark::DoNotOptimize(HtmlToPlainText(Utf8ToAnsi("<p>\xE4\xB8\xAD\n\xE6\x96\x87 a&amp;b</p>"
                                                         "<table><tr><td>x</td><td>y</td></tr></table>")));
+    malloc_trim(0);
     if (FILE* clearRefs = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", clearRefs);
         std::fclose(clearRefs);
@@ -252,6 +256,7 @@ NESTING_SHAPE(nestedLists, "", (void(i), "<ul><li>"))
 NESTING_SHAPE(manyAttributes, "<p", " a" + std::to_string(i))
 NESTING_SHAPE(nestedPre, "", (void(i), "<pre>"))
 NESTING_SHAPE(nestedDetails, "", (void(i), "<details open>"))
+NESTING_SHAPE(flatParagraphs, "", (void(i), "<p>x"))
 #undef NESTING_SHAPE
 
 void htmlToPlainTextBench(benchmark::State& state, const std::string& (*input)())
@@ -293,6 +298,8 @@ const bool kRegistered = [] {
         {"one_tag_many_attributes", &manyAttributes<1 << 20>, &manyAttributes<4 << 20>},
         {"nested_pre", &nestedPre<1 << 20>, &nestedPre<4 << 20>},
         {"nested_details", &nestedDetails<1 << 20>, &nestedDetails<4 << 20>},
+        // Not nested, parsed as it stands: gumbo's tree costs about 270 bytes per "<p>x".
+        {"flat_p_x", &flatParagraphs<1 << 20>, &flatParagraphs<4 << 20>},
     };
     for (const auto& shape : shapes) {
         benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_1MiB").c_str(),

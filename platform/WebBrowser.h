@@ -4,7 +4,8 @@
 #include <QWidget>
 #include <string>
 
-class OfflinePageRequestFilter;
+class QWebEngineHttpRequest;
+class WebBrowserRequestFilter;
 class OfflinePageSchemeHandler;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
@@ -32,10 +33,15 @@ public:
     ~WebBrowser() override;
 
     void Navigate(const QUrl& url);
+    // A live page: the request as given, with `accept` as the main frame's Accept header (empty: the
+    // browser's own), past the cache (the profile keeps none) and leaving no history entry behind.
+    void Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept);
     // Renders `html`, GB18030 bytes, as a page of its own that reaches nothing outside itself.
     void LoadFromMemory(const std::string& html);
     void Stop();
     int readyState() const { return m_readyState; }
+    // The address of the document shown; an offline page is the empty page the held text was written into.
+    QString LocationURL() const;
 
     // Each creates the profile, page and view when they do not exist yet.
     QWebEngineView* view();
@@ -44,22 +50,27 @@ public:
 
 Q_SIGNALS:
     void readyStateChanged(int state);
+    // A document of the control has completed: the page, each of its frames, pages the user opens from it.
+    void DocumentComplete();
 
 private:
-    void startLoad(const QUrl& url);
+    void startLoad(const QUrl& url, const QByteArray& accept);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
-    void onUrlChanged();
+    void onUrlChanged(const QUrl& url);
     void onMainFrameReady(const QUrl& documentUrl);
+    void onFrameComplete(bool mainFrame, const QUrl& documentUrl);
     void advanceTo(ReadyState state);
+    bool IsTarget(const QUrl& url) const;
 
     QWebEngineView* m_view = nullptr;
     QWebEngineProfile* m_profile = nullptr;
     OfflinePageSchemeHandler* m_offlinePages = nullptr;
-    OfflinePageRequestFilter* m_requestFilter = nullptr;
+    WebBrowserRequestFilter* m_requestFilter = nullptr;
     WebBrowserPage* m_page = nullptr;
 
     // The ready state follows the load asked for last; signals of loads it replaced are not its own.
     QUrl m_target;
     bool m_targetStarted = false;
+    bool m_clearHistoryWhenComplete = false;
     ReadyState m_readyState = Uninitialized;
 };

@@ -44,12 +44,28 @@ void WebBrowserPage::installReportScripts()
     ready.setRunsOnSubFrames(false);
     ready.setSourceCode(QStringLiteral("console.log('%1 ready ' + location.href);").arg(m_reportTag));
     scripts().insert(ready);
+
+    QWebEngineScript complete;
+    complete.setName(QStringLiteral("complete"));
+    complete.setWorldId(QWebEngineScript::ApplicationWorld);
+    complete.setInjectionPoint(QWebEngineScript::DocumentReady);
+    complete.setRunsOnSubFrames(true);
+    complete.setSourceCode(
+        QStringLiteral("window.addEventListener('load', function () { console.log('%1 complete'); });")
+            .arg(m_reportTag));
+    scripts().insert(complete);
 }
 
 void WebBrowserPage::loadOwn(const QUrl& url)
 {
     m_ownLoads.append(url);
     load(url);
+}
+
+void WebBrowserPage::loadOwn(const QWebEngineHttpRequest& request)
+{
+    m_ownLoads.append(request.url());
+    load(request);
 }
 
 bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
@@ -103,14 +119,23 @@ void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
         return;
     }
     const QString report = message.mid(m_reportTag.size() + 1);
-    const QString readyPrefix = QStringLiteral("ready ");
-    if (report.startsWith(readyPrefix)) {
-        Q_EMIT mainFrameReady(QUrl(report.mid(readyPrefix.size())));
+    const qsizetype space = report.indexOf(QLatin1Char(' '));
+    const QStringView kind = QStringView(report).left(space);
+    const QUrl documentUrl(report.mid(space + 1));
+    if (kind == QLatin1String("ready")) {
+        Q_EMIT mainFrameReady(documentUrl);
+    } else if (kind == QLatin1String("complete-main")) {
+        Q_EMIT frameComplete(true, documentUrl);
+    } else if (kind == QLatin1String("complete")) {
+        Q_EMIT frameComplete(false, documentUrl);
     }
 }
 
-void OfflinePageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
+void WebBrowserRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
+    if (!m_accept.isEmpty() && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        info.setHttpHeader(QByteArrayLiteral("Accept"), m_accept);
+    }
     const bool fromOfflinePage = IsOfflinePageUrl(info.firstPartyUrl()) || IsOfflinePageUrl(info.initiator());
     if (fromOfflinePage && !IsOfflinePageUrl(info.requestUrl())) {
         info.block(true);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QUrl>
+#include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -14,12 +15,15 @@ class WebBrowserPage : public QWebEnginePage
 public:
     WebBrowserPage(QWebEngineProfile* profile, QObject* parent);
 
-    // A navigation of the program's own; the page's own navigations go through the policy below.
+    // Navigations of the program's own; the page's own navigations go through the policy below.
     void loadOwn(const QUrl& url);
+    void loadOwn(const QWebEngineHttpRequest& request);
 
 Q_SIGNALS:
     // The main frame's document has been parsed (its DOMContentLoaded), reported from a script of our own world.
     void mainFrameReady(const QUrl& documentUrl);
+    // A frame of the page (the main frame or any other) has fired its load event.
+    void frameComplete(bool mainFrame, const QUrl& documentUrl);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -40,12 +44,18 @@ private:
 };
 
 // Any request made by an offline page for something other than the page itself is blocked, whatever the
-// element, script or frame that makes it.
-class OfflinePageRequestFilter : public QWebEngineUrlRequestInterceptor
+// element, script or frame that makes it. The main frame's requests of a live page carry the Accept header
+// asked for: the browser overrides one given with the navigation.
+class WebBrowserRequestFilter : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
 
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    // Empty: the browser's own Accept.
+    void setMainFrameAccept(const QByteArray& accept) { m_accept = accept; }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+private:
+    QByteArray m_accept;
 };

@@ -42,6 +42,17 @@ public:
     GumboArena(const GumboArena&) = delete;
     GumboArena& operator=(const GumboArena&) = delete;
 
+    // Drops every block at once; the pages already touched serve the next parse.
+    void reset()
+    {
+        for (void* block : m_largeBlocks) {
+            std::free(block);
+        }
+        m_largeBlocks.clear();
+        m_classes = {};
+        m_regionUsed = 0;
+    }
+
     static void* allocateFor(void* arena, size_t size) noexcept
     {
         return static_cast<GumboArena*>(arena)->allocate(size);

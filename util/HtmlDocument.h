@@ -1,14 +1,27 @@
 #pragma once
 
+#include "util/HtmlStructureBound.h"
+
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct GumboInternalNode;
 class GumboArena;
 
-// An HTML text in UTF-8 parsed by gumbo, its tree held in an arena for as long as the document
-// lives. Texts whose tree would cost more than linear time and memory are bounded first.
+// One tree gumbo built, with how it joins the trees before and after it: a bounded text is parsed
+// in parts, each after the start tags of the elements the part before left open.
+struct HtmlPart
+{
+    const GumboInternalNode& document;
+    size_t reopened; // elements on the first-child path below <body> that continue the part before
+    size_t continued; // elements on the last-child path below <body> that the next part continues
+};
+
+// An HTML text in UTF-8 parsed by gumbo into one tree, or into a tree per part where it was bounded.
+// Texts whose tree would cost more than linear time and memory are bounded first.
 class HtmlDocument
 {
 public:
@@ -17,7 +30,8 @@ public:
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
 
-    const GumboInternalNode& root() const { return *m_root; }
+    // Hands each tree to visit, in order; a tree lives only while visit runs on it.
+    void parse(const std::function<void(const HtmlPart&)>& visit);
 
     // What the parse cost, counted on the parser's own work: blocks allocated, nodes built, the
     // stack depth at each node (scope checks walk the stack), attribute pairs compared per element.
@@ -28,15 +42,21 @@ public:
         size_t nodes = 0;
         size_t depthSum = 0;
         size_t attributePairs = 0;
+        size_t parts = 0;
+        size_t largestPartBytes = 0; // allocated while one tree was built: the most held at a time
         bool bounded = false; // the text was rewritten to bounded nesting
     };
+    // Of the parses so far; the counts that need the tree are taken by HtmlParseWork.
     Work work() const;
 
 private:
+    void parsePart(const char* source, size_t size, size_t reopened, size_t continued,
+                   const std::function<void(const HtmlPart&)>& visit);
+
     std::string m_source; // element names of newer tags are read from it
+    std::vector<BoundedHtml::Cut> m_cuts;
     std::unique_ptr<GumboArena> m_arena;
-    const GumboInternalNode* m_root = nullptr;
-    bool m_bounded = false;
+    Work m_work;
 };
 
 // The parse work for an HTML text in the ANSI code page, as HtmlToPlainText parses it.

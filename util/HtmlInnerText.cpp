@@ -66,6 +66,7 @@ bool isCollapsibleSpace(char c)
 // Collects the rendered text as CSS white-space processing and the innerText steps shape it:
 // collapsible white space becomes one blank inside a line and vanishes at line starts and ends;
 // required line breaks between blocks collapse to their largest count and vanish at both ends.
+// The text goes into the code page piece by piece, so that it is never held twice in full.
 class RenderedText
 {
 public:
@@ -88,6 +89,7 @@ public:
         }
         m_atLineStart = true;
         m_lastChar = static_cast<unsigned char>(c);
+        convertIfLong();
     }
 
     void appendCollapsible(std::string_view text)
@@ -113,6 +115,7 @@ public:
             m_atLineStart = false;
             i = end;
         }
+        convertIfLong();
     }
 
     // An image, a frame or a form control: it takes room on its line, so a blank on either side of it
@@ -145,14 +148,38 @@ public:
         m_text.append(text, start, text.size() - start);
         m_atLineStart = text.back() == '\n';
         m_lastChar = lastCodePoint(text);
+        convertIfLong();
     }
 
-    std::string take() { return std::move(m_text); }
+    // Text taken over as it stands.
+    void appendVerbatim(std::string_view text)
+    {
+        m_text += text;
+        convertIfLong();
+    }
+
+    // The text in the ANSI code page.
+    std::string take()
+    {
+        m_ansi += Utf8ToAnsi(m_text);
+        m_text.clear();
+        return std::move(m_ansi);
+    }
 
 private:
+    // m_text holds whole characters only: each piece appended is whole text or an ASCII part of it.
+    void convertIfLong()
+    {
+        constexpr size_t kConvertedPiece = 64 * 1024;
+        if (m_text.size() >= kConvertedPiece) {
+            m_ansi += Utf8ToAnsi(m_text);
+            m_text.clear();
+        }
+    }
+
     void flushLineBreaks()
     {
-        if (!m_text.empty()) {
+        if (!m_text.empty() || !m_ansi.empty()) {
             for (int i = 0; i < m_pendingBreaks; ++i) {
                 m_text += "\r\n";
             }
@@ -170,7 +197,8 @@ private:
         m_pendingSegmentBreak = false;
     }
 
-    std::string m_text;
+    std::string m_text; // UTF-8, not yet converted
+    std::string m_ansi;
     int m_pendingBreaks = 0;
     bool m_pendingSpace = false;
     bool m_pendingSegmentBreak = false;
@@ -423,12 +451,17 @@ bool isTextNode(const GumboNode& node)
     return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE || node.type == GUMBO_NODE_CDATA;
 }
 
+// The rendered text of a body, or of the bodies of a document's parts one after another.
 class InnerTextWalk
 {
 public:
-    std::string run(const GumboNode& body)
+    // Elements a part reopens or leaves open belong to the element of the part before or after, so
+    // their line breaks count once.
+    void run(const GumboNode& body, size_t reopened = 0, size_t continued = 0)
     {
-        m_stack.push_back({&body, 0, {Display::Inline}, -1});
+        m_reopened = reopened;
+        m_continued = continued;
+        m_stack.push_back({&body, 0, {Display::Inline}, -1, 0, true, true});
         while (!m_stack.empty()) {
             Frame& frame = m_stack.back();
             if (frame.next == frame.element->v.element.children.length) {
@@ -447,8 +480,10 @@ public:
                 enter(child); // may grow the stack: frame is not used after this
             }
         }
-        return m_text.take();
     }
+
+    void appendVerbatim(std::string_view text) { m_text.appendVerbatim(text); }
+    std::string take() { return m_text.take(); }
 
 private:
     struct Frame
@@ -457,6 +492,9 @@ private:
         size_t next;
         Rendering rendering;
         int firstSummary;
+        size_t level; // below the body
+        bool reopened; // continues an element of the part before
+        bool continues; // goes on in the next part
     };
 
     static bool producesBox(const Frame& frame, const GumboNode& child, size_t index)
@@ -496,12 +534,19 @@ private:
             m_text.appendForced('\n');
             break;
         default:
-            requireBreaksAround(rendering.display);
             break;
+        }
+        const Frame& parent = m_stack.back();
+        const size_t level = parent.level + 1;
+        const bool reopened = parent.reopened && level <= m_reopened && element.index_within_parent == 0;
+        const bool continues = parent.continues && level <= m_continued
+            && element.index_within_parent + 1 == element.parent->v.element.children.length;
+        if (!reopened) {
+            requireBreaksAround(rendering.display);
         }
         m_preservingSpaces += rendering.preservesSpaces;
         const int firstSummary = rendering.children == ChildBoxes::FirstSummary ? firstSummaryIndex(element) : -1;
-        m_stack.push_back({&element, 0, rendering, firstSummary});
+        m_stack.push_back({&element, 0, rendering, firstSummary, level, reopened, continues});
     }
 
     void leave(const Frame& frame)
@@ -519,7 +564,9 @@ private:
             }
             break;
         default:
-            requireBreaksAround(frame.rendering.display);
+            if (!frame.continues) {
+                requireBreaksAround(frame.rendering.display);
+            }
             break;
         }
     }
@@ -537,6 +584,8 @@ private:
     std::vector<Frame> m_stack;
     RenderedText m_text;
     int m_preservingSpaces = 0;
+    size_t m_reopened = 0;
+    size_t m_continued = 0;
 };
 
 // What innerText gives for an element that is not rendered: all text below it, as it stands.
@@ -574,17 +623,18 @@ const GumboNode* findChild(const GumboVector& children, GumboTag tag)
     return nullptr;
 }
 
-std::string bodyInnerText(const GumboNode& document)
+void appendBodyText(const HtmlPart& part, InnerTextWalk& walk)
 {
-    const GumboNode* html = findChild(document.v.document.children, GUMBO_TAG_HTML);
+    const GumboNode* html = findChild(part.document.v.document.children, GUMBO_TAG_HTML);
     const GumboNode* body = html ? findChild(html->v.element.children, GUMBO_TAG_BODY) : nullptr;
     if (!body) {
-        return {};
+        return;
     }
     if (hasAttribute(*html, "hidden") || hasAttribute(*body, "hidden")) {
-        return descendantTextContent(*body);
+        walk.appendVerbatim(descendantTextContent(*body)); // such a text is never cut into parts
+        return;
     }
-    return InnerTextWalk().run(*body);
+    walk.run(*body, part.reopened, part.continued);
 }
 
 } // namespace
@@ -594,10 +644,7 @@ std::string HtmlToPlainText(std::string_view html)
     if (html.empty()) {
         return {};
     }
-    std::string text;
-    {
-        const HtmlDocument document(AnsiToUtf8(html));
-        text = bodyInnerText(document.root());
-    }
-    return Utf8ToAnsi(text);
+    InnerTextWalk walk;
+    HtmlDocument(AnsiToUtf8(html)).parse([&walk](const HtmlPart& part) { appendBodyText(part, walk); });
+    return walk.take();
 }

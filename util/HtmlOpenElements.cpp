@@ -314,6 +314,7 @@ size_t HtmlOpenElements::popTo(size_t index)
     while (m_stack.size() > index) {
         const Element closed = std::move(m_stack.back());
         m_stack.pop_back();
+        m_openTemplates -= !closed.foreign && closed.name == "template";
         m_closed.push_back(closed.name);
         for (FormattingEntry& entry : m_formatting) {
             if (entry.id == closed.entry) {
@@ -367,6 +368,7 @@ size_t HtmlOpenElements::closeListItem(uint32_t itemKind)
 void HtmlOpenElements::push(const std::string& name, uint32_t kind, bool foreign, int entry)
 {
     m_stack.push_back({name, kind, foreign, entry});
+    m_openTemplates += !foreign && name == "template";
     if ((kind & kMarker) && !foreign) {
         m_formatting.push_back({true, {}, 0, m_nextEntryId++, false});
     }

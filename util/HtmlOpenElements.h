@@ -38,6 +38,7 @@ public:
     // The name of the element i places below the current node.
     const std::string& nameFromTop(size_t i) const { return m_stack[m_stack.size() - 1 - i].name; }
     bool inForeignContent() const;
+    bool inTemplate() const { return m_openTemplates > 0; }
     // The names of the elements the last call closed, the current node first.
     const std::vector<std::string>& lastClosed() const { return m_closed; }
     static bool isFormattingName(const std::string& name);
@@ -77,5 +78,6 @@ private:
     std::vector<Element> m_stack;
     std::vector<FormattingEntry> m_formatting;
     int m_nextEntryId = 0;
+    size_t m_openTemplates = 0;
     std::vector<std::string> m_closed;
 };

@@ -47,14 +47,14 @@ bool withinBounds(std::string_view html)
             open.text();
             break;
         case HtmlToken::Kind::StartTag: {
-            if (token.attributes.size() > kTagAttributes) {
+            if (token.attributeCount > kTagAttributes) {
                 return false;
             }
             if (token.cutOff) {
                 return true;
             }
             if (token.name == "html" || token.name == "body") {
-                documentAttributes += token.attributes.size();
+                documentAttributes += token.attributeCount;
                 if (documentAttributes > kDocumentAttributes) {
                     return false;
                 }
@@ -72,7 +72,7 @@ bool withinBounds(std::string_view html)
             break;
         }
         case HtmlToken::Kind::EndTag:
-            if (token.attributes.size() > kTagAttributes) {
+            if (token.attributeCount > kTagAttributes) {
                 return false;
             }
             open.endTag(token);
@@ -85,18 +85,54 @@ bool withinBounds(std::string_view html)
     return true;
 }
 
+// Text that puts the parser in the body for good: a later <frameset> can no longer replace it.
+// Character references are left out, as they may stand for white space.
+bool settlesBody(std::string_view text)
+{
+    if (text.find('&') != std::string_view::npos) {
+        return false;
+    }
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\0';
+    });
+}
+
+// Elements that a part may reopen where the previous one left them: blocks and spans whose start
+// tag, given the same elements above it, builds the same element again.
+bool isReopenable(const HtmlToken& tag)
+{
+    static const char* const kReopenable[]
+        = {"div",  "p",          "ul",      "ol",      "li",     "dl",         "dd",
+           "dt",   "section",    "article", "aside",   "header", "footer",     "nav",
+           "main", "blockquote", "center",  "address", "figure", "figcaption", "span"};
+    return std::any_of(std::begin(kReopenable), std::end(kReopenable),
+                       [&tag](const char* name) { return tag.name == name; })
+        && !hasAttributeNamed(tag, "hidden");
+}
+
 // Writes the bounded text: every element it opens is closed by an explicit end tag where the
-// model closes it, so the parser's tree follows the model's.
+// model closes it, so the parser's tree follows the model's. Where the parser's state is that of
+// a fresh document after <body> and the open elements' start tags, the text is cut into parts.
 class BoundedWriter
 {
 public:
     explicit BoundedWriter(std::string_view html)
         : m_scanner(html)
     {
-        m_out.reserve(html.size());
+        m_out.text.reserve(html.size());
     }
 
-    std::string run()
+    BoundedHtml run()
+    {
+        write();
+        if (m_cutsRefused) {
+            m_out.cuts.clear();
+        }
+        return std::move(m_out);
+    }
+
+private:
+    void write()
     {
         HtmlToken token;
         bool first = true;
@@ -104,34 +140,57 @@ public:
             switch (token.kind) {
             case HtmlToken::Kind::Text:
                 m_open.text();
+                m_bodySettled = m_bodySettled || (!m_open.inTemplate() && settlesBody(token.source));
                 appendEscaped(token.source);
                 break;
             case HtmlToken::Kind::StartTag:
                 if (token.cutOff || !startTag(token)) {
-                    return std::move(m_out);
+                    return;
                 }
                 break;
             case HtmlToken::Kind::EndTag:
                 if (token.cutOff) {
-                    return std::move(m_out);
+                    return;
+                }
+                if (token.name == "form" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+                    m_formPointer = false;
                 }
                 m_open.endTag(token);
                 closeElements();
                 break;
             case HtmlToken::Kind::Doctype:
                 if (first) {
-                    m_out += token.source; // it decides the quirks mode
+                    m_doctype = token.source; // it decides the quirks mode
+                    m_out.text += m_doctype;
                 }
                 break;
             case HtmlToken::Kind::Comment:
                 break;
             }
+            if (token.kind == HtmlToken::Kind::StartTag || token.kind == HtmlToken::Kind::EndTag) {
+                cutIfDue(); // after a tag, so that no text run or character reference is split
+            }
             first = false;
         }
-        return std::move(m_out);
     }
 
-private:
+    // Each part is at least four times as long as what it is parsed after, so that the parser reads
+    // at most a quarter more than the text.
+    void cutIfDue()
+    {
+        const size_t reopenSize = m_doctype.size() + 6 + m_reopenTagBytes;
+        if (m_out.text.size() - m_partStart < kPartBytes + 4 * reopenSize || !m_bodySettled || m_formPointer
+            || m_unreopenable > 0 || m_open.formattingCount() > 0) {
+            return;
+        }
+        BoundedHtml::Cut cut{m_out.text.size(), m_doctype + "<body>", m_open.depth()};
+        for (size_t i = m_open.depth(); i > 0; --i) {
+            cut.reopen += '<' + m_open.nameFromTop(i - 1) + '>';
+        }
+        m_partStart = cut.offset;
+        m_out.cuts.push_back(std::move(cut));
+    }
+
     static bool opensElement(const std::string& name)
     {
         static const char* const kNeverOpen[]
@@ -151,6 +210,15 @@ private:
     // False after <plaintext>, which ends the text.
     bool startTag(const HtmlToken& token)
     {
+        if ((token.name == "html" || token.name == "body") && hasAttributeNamed(token, "hidden")) {
+            m_cutsRefused = true; // the whole body's text is then read another way
+        }
+        if (token.name == "frameset" && !m_bodySettled) {
+            m_cutsRefused = true; // it may yet replace the body
+        }
+        if (token.name == "form" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+            m_formPointer = true; // later <form> tags are ignored until </form>
+        }
         if (m_open.depth() >= kDepth && opensElement(token.name)) {
             return true; // left out: deeper than the limit
         }
@@ -160,6 +228,11 @@ private:
         }
         const HtmlOpenElements::StartResult result = m_open.startTag(token);
         closeElements();
+        if (result.opens) {
+            m_reopenable.push_back(isReopenable(token));
+            m_unreopenable += !m_reopenable.back();
+            m_reopenTagBytes += token.name.size() + 2;
+        }
         if (result.plainText) {
             appendPreformatted(m_scanner.skipRest());
             return false;
@@ -170,13 +243,13 @@ private:
                 appendPreformatted(content);
             } else {
                 appendStartTag(token);
-                m_out += "</" + token.name + ">"; // not rendered: its content can go
+                m_out.text += "</" + token.name + ">"; // not rendered: its content can go
             }
             return true;
         }
         appendStartTag(token);
         if (token.selfClosing && !result.opens && opensElement(token.name)) {
-            m_out += "</" + token.name + ">";
+            m_out.text += "</" + token.name + ">";
         }
         return true;
     }
@@ -184,8 +257,8 @@ private:
     void appendStartTag(const HtmlToken& token)
     {
         static const char* const kReadAttributes[] = {"hidden", "type", "open", "controls"};
-        m_out += '<';
-        m_out += emittedName(token.name);
+        m_out.text += '<';
+        m_out.text += emittedName(token.name);
         for (const char* wanted : kReadAttributes) {
             const auto attribute
                 = std::find_if(token.attributes.begin(), token.attributes.end(),
@@ -193,25 +266,30 @@ private:
             if (attribute == token.attributes.end()) {
                 continue;
             }
-            m_out += ' ';
-            m_out += wanted;
-            m_out += "=\"";
+            m_out.text += ' ';
+            m_out.text += wanted;
+            m_out.text += "=\"";
             for (char c : attribute->value) {
                 if (c == '"') {
-                    m_out += "&quot;";
+                    m_out.text += "&quot;";
                 } else {
-                    m_out += c;
+                    m_out.text += c;
                 }
             }
-            m_out += '"';
+            m_out.text += '"';
         }
-        m_out += '>';
+        m_out.text += '>';
     }
 
     void closeElements()
     {
         for (const std::string& name : m_open.lastClosed()) {
-            m_out += "</" + emittedName(name) + ">";
+            m_out.text += "</" + emittedName(name) + ">";
+            if (!m_reopenable.empty()) {
+                m_unreopenable -= !m_reopenable.back();
+                m_reopenable.pop_back();
+                m_reopenTagBytes -= name.size() + 2;
+            }
         }
     }
 
@@ -219,9 +297,9 @@ private:
     {
         for (char c : text) {
             if (c == '<') {
-                m_out += "&lt;";
+                m_out.text += "&lt;";
             } else {
-                m_out += c;
+                m_out.text += c;
             }
         }
     }
@@ -229,27 +307,35 @@ private:
     // Text shown as it stands, in a <pre> (whose first line break the parser drops).
     void appendPreformatted(std::string_view text)
     {
-        m_out += "<pre>\n";
+        m_out.text += "<pre>\n";
         for (char c : text) {
             if (c == '<') {
-                m_out += "&lt;";
+                m_out.text += "&lt;";
             } else if (c == '&') {
-                m_out += "&amp;";
+                m_out.text += "&amp;";
             } else {
-                m_out += c;
+                m_out.text += c;
             }
         }
-        m_out += "</pre>";
+        m_out.text += "</pre>";
     }
 
     HtmlTagScanner m_scanner;
     HtmlOpenElements m_open{true};
-    std::string m_out;
+    BoundedHtml m_out;
+    std::string m_doctype;
+    size_t m_partStart = 0;
+    bool m_bodySettled = false;
+    bool m_formPointer = false;
+    bool m_cutsRefused = false;
+    std::vector<bool> m_reopenable; // for each open element
+    size_t m_unreopenable = 0;
+    size_t m_reopenTagBytes = 0; // the open elements' start tags
 };
 
 } // namespace
 
-std::optional<std::string> BoundHtmlStructure(std::string_view utf8)
+std::optional<BoundedHtml> BoundHtmlStructure(std::string_view utf8)
 {
     if (withinBounds(utf8)) {
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Keeps what gumbo 0.10.1 builds from an HTML text linear in the text's size. gumbo has no depth
 // limit and rescans its stack of open elements, its list of active formatting elements and each
@@ -11,12 +12,27 @@
 // Any other text is rewritten to the same tags and text with a bounded tree: elements nested
 // deeper than the limit are left out, formatting elements become plain inline ones, attributes
 // the rendered text does not read are dropped, comments go, raw-text content is escaped.
+// The rewritten text is cut into parts that parse on their own, so that only one part's tree is
+// held at a time: the body content of the whole text is that of its parts in order.
+struct BoundedHtml
+{
+    struct Cut
+    {
+        size_t offset; // where the part starts in text
+        std::string reopen; // what the part is parsed after: the doctype, <body>, the elements open there
+        size_t reopened; // how many elements it opens: they continue those of the part before
+    };
+    std::string text;
+    std::vector<Cut> cuts;
+};
+
 // Returns the rewritten text, or nothing when the text is within the bounds.
-std::optional<std::string> BoundHtmlStructure(std::string_view utf8);
+std::optional<BoundedHtml> BoundHtmlStructure(std::string_view utf8);
 
 namespace HtmlStructureLimits {
 constexpr size_t kDepth = 256; // open elements
 constexpr size_t kFormatting = 64; // active formatting elements
 constexpr size_t kTagAttributes = 64; // attributes of one tag
 constexpr size_t kDocumentAttributes = 256; // attributes of all <html> and <body> tags together
+constexpr size_t kPartBytes = 32 * 1024; // rewritten text between cuts, at least
 } // namespace HtmlStructureLimits

@@ -33,6 +33,16 @@ bool startsWithNoCase(std::string_view text, size_t pos, std::string_view prefix
     return true;
 }
 
+bool isAlwaysKept(std::string_view name)
+{
+    for (std::string_view kept : HtmlTagScanner::kAlwaysKeptAttributes) {
+        if (name.size() == kept.size() && startsWithNoCase(name, 0, kept)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 size_t findOr(std::string_view text, std::string_view what, size_t from, size_t otherwise)
 {
     const size_t found = text.find(what, from);
@@ -97,6 +107,7 @@ void HtmlTagScanner::readTag(HtmlToken& token, size_t start, bool endTag)
     token.kind = endTag ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
     token.name.clear();
     token.attributes.clear();
+    token.attributeCount = 0;
     token.selfClosing = false;
     token.cutOff = false;
     while (pos < m_html.size() && !isHtmlSpace(m_html[pos]) && m_html[pos] != '/' && m_html[pos] != '>') {
@@ -158,7 +169,10 @@ bool HtmlTagScanner::readAttributes(HtmlToken& token, size_t& pos)
                 attribute.value = m_html.substr(valueStart, pos - valueStart);
             }
         }
-        token.attributes.push_back(attribute);
+        ++token.attributeCount;
+        if (token.attributes.size() < kKeptAttributes || isAlwaysKept(attribute.name)) {
+            token.attributes.push_back(attribute);
+        }
     }
 }
 

@@ -21,7 +21,10 @@ struct HtmlToken
     Kind kind = Kind::Text;
     std::string_view source; // the token's bytes in the input
     std::string name; // tag name in lower case
+    // The first kKeptAttributes attributes, and of the rest those named in kAlwaysKeptAttributes: a
+    // tag can hold any number, and only these are ever read.
     std::vector<HtmlAttribute> attributes;
+    size_t attributeCount = 0; // all of them
     bool selfClosing = false;
     bool cutOff = false; // the text ended inside the tag: the parser drops it
 };
@@ -29,6 +32,10 @@ struct HtmlToken
 class HtmlTagScanner
 {
 public:
+    static constexpr size_t kKeptAttributes = 65;
+    static constexpr std::string_view kAlwaysKeptAttributes[]
+        = {"hidden", "type", "open", "controls", "color", "face", "size"};
+
     explicit HtmlTagScanner(std::string_view html)
         : m_html(html)
     { }

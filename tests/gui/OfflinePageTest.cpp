@@ -1,9 +1,9 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"
+#include "support/LoopbackServer.h"
 #include "platform/WebBrowser.h"
 #include "platform/WebBrowserPage.h"
-#include "support/LoopbackServer.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -160,7 +160,7 @@ protected:
         probe = Replace(probe, "FILE",
                         QUrl::fromLocalFile(QString::fromStdString(secretFile.string())).toString().toStdString());
         server.respondWith([this](const RecordedRequest& request) {
-            return request.target == "/probe" ? Ok(probe) : Ok("reached", "text/plain");
+            return request.target == "/probe" ? Ok(probe) : Ok("/* reached */", "text/plain");
         });
     }
     // Waits until every attempt of the probe has ended and the page has loaded.

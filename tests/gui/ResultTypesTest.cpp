@@ -1,9 +1,9 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"
+#include "support/LoopbackServer.h"
 #include "platform/WebBrowser.h"
 #include "platform/WebBrowserPage.h"
-#include "support/LoopbackServer.h"
 
 #include <QComboBox>
 #include <QLineEdit>

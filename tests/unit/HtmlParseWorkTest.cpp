@@ -1,5 +1,6 @@
 #include "util/HtmlDocument.h"
 #include "util/HtmlInnerText.h"
+#include "util/HtmlStructureBound.h"
 
 #include "util/AnsiCodePage.h"
 
@@ -176,6 +177,7 @@ TEST_P(HtmlParseWorkShapes, WorkIsLinearInTheInput)
     EXPECT_LE(work.nodes, n);
     EXPECT_LE(work.depthSum, 64 * n);
     EXPECT_LE(work.attributePairs, 64 * n);
+    EXPECT_LE(work.largestPartBytes, 8 * n); // the tree held at a time
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,6 +200,113 @@ INSTANTIATE_TEST_SUITE_P(
         NestingShape{"svg_nesting", [](size_t) { return std::string("<g>"); }, "<svg>"},
         NestingShape{"anchors_in_blocks", [](size_t) { return std::string("<a><div>"); }, ""}),
     [](const testing::TestParamInfo<NestingShape>& info) { return info.param.name; });
+
+// A rewritten text is parsed in parts, one tree at a time; the parts must give exactly the text
+// that the rewritten text gives parsed whole. Where a part could not stand on its own (a frameset
+// may still replace the body (and then there is no text), a form is still pending, the body is
+// hidden, a table cell is open) the text stays whole.
+struct PartedShape
+{
+    const char* name;
+    const char* head;
+    std::string (*piece)(size_t index);
+    const char* tail;
+    bool parted;
+};
+
+class HtmlBoundedParts : public testing::TestWithParam<PartedShape>
+{ };
+
+TEST_P(HtmlBoundedParts, GiveTheTextOfTheWholeRewrittenText)
+{
+    const PartedShape& shape = GetParam();
+    std::string utf8 = shape.head;
+    for (size_t i = 0; utf8.size() < 256 * 1024; ++i) {
+        utf8 += shape.piece(i);
+    }
+    utf8 += shape.tail;
+    const std::optional<BoundedHtml> bounded = BoundHtmlStructure(utf8);
+    ASSERT_TRUE(bounded);
+    const std::string rewritten = Utf8ToAnsi(bounded->text);
+    ASSERT_FALSE(HtmlParseWork(rewritten).bounded); // so that it is parsed whole
+    const HtmlDocument::Work work = HtmlParseWork(Utf8ToAnsi(utf8));
+    EXPECT_EQ(work.parts > 1, shape.parted) << work.parts << " parts";
+    const std::string text = HtmlToPlainText(Utf8ToAnsi(utf8));
+    EXPECT_TRUE(!shape.parted || !text.empty());
+    EXPECT_EQ(AnsiToUtf8(text), AnsiToUtf8(HtmlToPlainText(rewritten)));
+}
+
+std::string numbered(const char* before, size_t i, const char* after)
+{
+    return before + std::to_string(i) + after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HtmlBoundedParts,
+    testing::Values(PartedShape{"paragraphs", "", [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", true},
+                    PartedShape{"paragraphs_in_a_list_item", "<!DOCTYPE html><div><ul><li>",
+                                [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "</ul>after", true},
+                    PartedShape{"mixed_blocks", "",
+                                [](size_t i) {
+                                    return numbered("<b c=", i,
+                                                    "><p>x<span>y</span> z\n中\n文<br><div>a</div><pre>\n a\n</pre>"
+                                                    "<table><tr><td>1<td>2</table>&amp;&#9;")
+                                        + (i % 7 == 0 ? "<details><summary>s</summary>d</details>" : "");
+                                },
+                                "", true},
+                    PartedShape{"text_at_body_level", "",
+                                [](size_t i) { return numbered("<b c=", i, ">中\n<span>文</span> "); }, "", true},
+                    PartedShape{"deep_chain_of_blocks_and_spans", "",
+                                [](size_t i) { return numbered("<b c=", i, "><div><span>x yz uvw "); }, "", true},
+                    PartedShape{"deep_lists", "", [](size_t i) { return numbered("<b c=", i, "><ul><li>x yz uvw"); },
+                                "", true},
+                    PartedShape{"paragraphs_after_a_closed_pending_form", "<table><form></table>",
+                                [](size_t i) { return numbered("<b c=", i, "><p>x</form>"); }, "", true},
+                    PartedShape{"paragraphs_while_a_form_is_pending", "<table><form></table>",
+                                [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false},
+                    PartedShape{"frameset_before_any_text", "<div></div><frameset>",
+                                [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false},
+                    PartedShape{"body_hidden_at_the_end", "", [](size_t i) { return numbered("<b c=", i, "><p>x"); },
+                                "<body hidden>", false},
+                    PartedShape{"inside_a_table_cell", "<table><tr><td>",
+                                [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false}),
+    [](const testing::TestParamInfo<PartedShape>& info) { return info.param.name; });
+
+// A tag with more attributes than are kept still shows what the attributes it ends with decide.
+TEST(HtmlToPlainTextManyAttributes, LateAttributesThatDecideTheTextCount)
+{
+    std::string many;
+    for (int i = 0; i < 100; ++i) {
+        many += " a" + std::to_string(i);
+    }
+    const struct
+    {
+        std::string html;
+        const char* text;
+    } cases[] = {
+        {"<p" + many + " hidden>secret</p>shown", "shown"},
+        {"<details" + many + " open><summary>s</summary>body</details>", "s\r\nbody"},
+        {"a<input" + many + " type=hidden>b", "ab"},
+        {"a<input" + many + " type=text type=hidden> b", "a b"},
+        {"<svg><g>x<font" + many + " color=red>y</font></g></svg>", "y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(HtmlParseWork(c.html).bounded);
+        EXPECT_EQ(AnsiToUtf8(HtmlToPlainText(c.html)), c.text) << c.html.substr(0, 20);
+    }
+}
+
+// The text is converted to the code page in pieces: line breaks and blanks between the pieces stay.
+TEST(HtmlToPlainTextLongText, ConvertsInPiecesWithoutLosingBreaks)
+{
+    std::string html;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        html += "<p>中文 段落" + std::to_string(i) + "</p>";
+        expected += (i ? "\r\n\r\n中文 段落" : "中文 段落") + std::to_string(i);
+    }
+    EXPECT_EQ(HtmlToPlainText(Utf8ToAnsi(html)), Utf8ToAnsi(expected));
+}
 
 // Random bytes and random edits of HTML snippets: every text converts, gives text that survives the
 // code page, and the parse work stays linear. Fixed seed, bounded count: it runs in every build.
