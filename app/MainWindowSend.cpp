@@ -10,7 +10,7 @@
 #include "ui/HeaderTable.h"
 #include "ui/MessageSeam.h"
 #include "ui/SaveDialogSeam.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/CookieTextUnit.h"

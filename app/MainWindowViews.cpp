@@ -2,7 +2,7 @@
 #include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 #include "util/AnsiCodePage.h"
 #include "util/CookieTextUnit.h"
 #include "util/HtmlInnerText.h"

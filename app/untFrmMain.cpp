@@ -15,7 +15,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 #include "ui/MenuIcons.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
-#include "platform/WebBrowser.h"
-#include "platform/WebBrowserOfflinePages.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserOfflinePages.h"
 #include "util/AnsiCodePage.h"
 
 #include <QApplication>

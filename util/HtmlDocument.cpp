@@ -2,7 +2,7 @@
 
 #include "util/AnsiCodePage.h"
 #include "util/HtmlStructureBound.h"
-#include "util/GumboArena.h"
+#include "util/fast/GumboArena.h"
 
 #include <gumbo.h>
 

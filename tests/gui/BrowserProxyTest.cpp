@@ -1,6 +1,6 @@
 #include "net/Tinyproxy.h"
 #include "support/LoopbackServer.h"
-#include "platform/InternetSettings.h"
+#include "ui/InternetSettings.h"
 #include "util/PollinatorError.h"
 
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #include "support/LoopbackServer.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 
 #include <QSignalSpy>
 #include <QWebEngineView>

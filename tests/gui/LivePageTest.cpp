@@ -5,10 +5,10 @@
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
 #include "support/LoopbackServer.h"
-#include "platform/InternetSettings.h"
+#include "ui/InternetSettings.h"
 #include "ui/SettingsKeys.h"
-#include "platform/WebBrowser.h"
-#include "platform/WebBrowserPage.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserPage.h"
 
 #include <QCheckBox>
 #include <QNetworkCookie>

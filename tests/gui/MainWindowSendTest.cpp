@@ -1,7 +1,7 @@
 #include "gui/MainWindowFixture.h"
 #include "platform/AnsiQString.h"
 #include "support/LoopbackServer.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 #include "util/PollinatorError.h"
 
 #include <QComboBox>

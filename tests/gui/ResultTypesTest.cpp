@@ -2,8 +2,8 @@
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"
 #include "support/LoopbackServer.h"
-#include "platform/WebBrowser.h"
-#include "platform/WebBrowserPage.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserPage.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 #include "gui/BrowserWaits.h"
-#include "platform/WebBrowserPage.h"
+#include "ui/WebBrowserPage.h"
 #include "util/AnsiCodePage.h"
 
 #include <QWebEngineProfile>

@@ -1,4 +1,4 @@
-#include "platform/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserOfflinePages.h"
 
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>

@@ -1,4 +1,4 @@
-#include "platform/WebBrowserCookies.h"
+#include "ui/WebBrowserCookies.h"
 
 #include "platform/AnsiQString.h"
 

@@ -1,6 +1,6 @@
-#include "platform/WebBrowserPage.h"
+#include "ui/WebBrowserPage.h"
 
-#include "platform/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserOfflinePages.h"
 
 #include <QRandomGenerator>
 #include <QWebEngineScript>

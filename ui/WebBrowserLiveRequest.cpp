@@ -1,4 +1,4 @@
-#include "platform/WebBrowserLiveRequest.h"
+#include "ui/WebBrowserLiveRequest.h"
 
 #include "platform/AnsiQString.h"
 #include "platform/HttpRequestHeaders.h"

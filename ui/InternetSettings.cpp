@@ -1,4 +1,4 @@
-#include "platform/InternetSettings.h"
+#include "ui/InternetSettings.h"
 
 #include "platform/AnsiQString.h"
 #include "platform/DataProtection.h"

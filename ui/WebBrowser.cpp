@@ -1,8 +1,8 @@
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 
-#include "platform/InternetSettings.h"
-#include "platform/WebBrowserOfflinePages.h"
-#include "platform/WebBrowserPage.h"
+#include "ui/InternetSettings.h"
+#include "ui/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserPage.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
