@@ -25,14 +25,14 @@ constexpr int kPostMethod = 1;
 constexpr int kClearCookiesPauseMs = 1000;
 
 // The window paints during the pause, but input waits until it is over.
-void PauseTakingNoInput(int milliseconds)
+void pauseTakingNoInput(int milliseconds)
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-QString NamesOnLines(const std::vector<std::string>& names)
+QString namesOnLines(const std::vector<std::string>& names)
 {
     QString lines;
     for (const std::string& name : names) {
@@ -64,7 +64,7 @@ void TFrmMain::mniClearIECookiesClick()
         return;
     }
     DeleteAllBrowserCookies(*wb1->profile());
-    PauseTakingNoInput(kClearCookiesPauseMs);
+    pauseTakingNoInput(kClearCookiesPauseMs);
     QCoreApplication::processEvents();
 }
 
@@ -108,13 +108,13 @@ void TFrmMain::tellRowsNotSent(const LivePageRequest& live)
 {
     QString text;
     if (!live.notSent.empty()) {
-        text += QStringLiteral("浏览器不发送以下请求头, 原始网页的请求中没有它们:") + NamesOnLines(live.notSent);
+        text += QStringLiteral("浏览器不发送以下请求头, 原始网页的请求中没有它们:") + namesOnLines(live.notSent);
     }
     if (!live.duplicates.empty()) {
         if (!text.isEmpty()) {
             text += QStringLiteral("\r\n\r\n");
         }
-        text += QStringLiteral("以下请求头有多行, 原始网页的请求只带最后一行:") + NamesOnLines(live.duplicates);
+        text += QStringLiteral("以下请求头有多行, 原始网页的请求只带最后一行:") + namesOnLines(live.duplicates);
     }
     if (!text.isEmpty()) {
         Messages().showMessage(this, text);

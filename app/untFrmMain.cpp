@@ -45,45 +45,45 @@ constexpr int kHtmlBoxWidth = 618;
 constexpr int kComboHeight = 25;
 const QSize kTopPanelDesignSize(900, kTopPanelHeight);
 
-QFont LayoutFont()
+QFont layoutFont()
 {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
     return font;
 }
 
-QString AuthorCredit()
+QString authorCredit()
 {
     return QStringLiteral("by Pollinator 开发组");
 }
 
 template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
+Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QLabel* AutoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
+QLabel* autoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
 {
-    auto* label = Named(new QLabel(text, parent), name);
+    auto* label = named(new QLabel(text, parent), name);
     label->adjustSize();
     label->move(place);
     return label;
 }
 
 // Qt cuts an edit box at 32767 characters by default; a long post body or URL must arrive whole.
-QLineEdit* EditBox(QWidget* parent, const char* name, const QString& hint)
+QLineEdit* editBox(QWidget* parent, const char* name, const QString& hint)
 {
-    auto* box = Named(new QLineEdit(parent), name);
+    auto* box = named(new QLineEdit(parent), name);
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setToolTip(hint);
     return box;
 }
 
-QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items, QRect place)
+QComboBox* dropDownList(QWidget* parent, const char* name, const QStringList& items, QRect place)
 {
-    auto* list = Named(new QComboBox(parent), name);
+    auto* list = named(new QComboBox(parent), name);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);
@@ -91,22 +91,22 @@ QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& it
     return list;
 }
 
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QRect place)
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRect place)
 {
-    auto* box = Named(new QCheckBox(text, parent), name);
-    box->setFont(OwnFont(LayoutFont()));
+    auto* box = named(new QCheckBox(text, parent), name);
+    box->setFont(OwnFont(layoutFont()));
     box->setGeometry(place);
     return box;
 }
 
-QAction* MenuItem(QMenu* menu, const char* name, const QString& caption)
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
 {
-    return Named(menu->addAction(caption), name);
+    return named(menu->addAction(caption), name);
 }
 
-QMenu* SubMenu(QWidget* parent, const char* name, const QString& caption)
+QMenu* subMenu(QWidget* parent, const char* name, const QString& caption)
 {
-    return Named(new QMenu(caption, parent), name);
+    return named(new QMenu(caption, parent), name);
 }
 
 } // namespace
@@ -115,10 +115,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setFont(LayoutFont());
+    setFont(layoutFont());
     resize(900, 700);
 
-    splVertical = Named(new QSplitter(Qt::Vertical, this), "splVertical");
+    splVertical = named(new QSplitter(Qt::Vertical, this), "splVertical");
     splVertical->setHandleWidth(1);
     splVertical->setChildrenCollapsible(false);
     setCentralWidget(splVertical);
@@ -145,31 +145,31 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::createTopPanel()
 {
-    pnlTop = Named(new QWidget(splVertical), "pnlTop");
+    pnlTop = named(new QWidget(splVertical), "pnlTop");
     pnlTop->setMinimumHeight(30);
     auto* anchors = new AnchorLayout(pnlTop, kTopPanelDesignSize);
     using A = AnchorLayout;
 
-    lblUrl = AutoSizedLabel(pnlTop, "lblUrl", QStringLiteral("网址"), QPoint(2, 12));
+    lblUrl = autoSizedLabel(pnlTop, "lblUrl", QStringLiteral("网址"), QPoint(2, 12));
     anchors->addWidget(lblUrl, lblUrl->geometry(), A::Left | A::Top);
 
-    edtUrl = EditBox(pnlTop, "edtUrl", QStringLiteral("双击粘贴,按回车发送请求"));
+    edtUrl = editBox(pnlTop, "edtUrl", QStringLiteral("双击粘贴,按回车发送请求"));
     anchors->addWidget(edtUrl, QRect(32, 8, 586, 27), A::Left | A::Top | A::Right);
 
-    Label1 = AutoSizedLabel(pnlTop, "Label1", QStringLiteral("数据"), QPoint(2, 43));
+    Label1 = autoSizedLabel(pnlTop, "Label1", QStringLiteral("数据"), QPoint(2, 43));
     anchors->addWidget(Label1, Label1->geometry(), A::Left | A::Top);
 
-    edtData = EditBox(pnlTop, "edtData", QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
+    edtData = editBox(pnlTop, "edtData", QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
     anchors->addWidget(edtData, QRect(32, 40, 586, 27), A::Left | A::Top | A::Right);
 
-    lblHeaders = AutoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
+    lblHeaders = autoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
     anchors->addWidget(lblHeaders, lblHeaders->geometry(), A::Left | A::Top);
 
-    lvwHeaders = Named(new HeaderTable(pnlTop), "lvwHeaders");
+    lvwHeaders = named(new HeaderTable(pnlTop), "lvwHeaders");
     lvwHeaders->setContextMenuPolicy(Qt::CustomContextMenu);
     anchors->addWidget(lvwHeaders, QRect(32, 64, 586, 132), A::Left | A::Top | A::Right | A::Bottom);
 
-    grpBtns = Named(new QGroupBox(pnlTop), "grpBtns");
+    grpBtns = named(new QGroupBox(pnlTop), "grpBtns");
     anchors->addWidget(grpBtns, QRect(621, 0, 265, 201), A::Top | A::Right);
     createButtonGroup();
 }
@@ -180,39 +180,39 @@ void TFrmMain::createButtonGroup()
     for (const HttpEngineKind& engine : kHttpEngineKinds) {
         engines << QString::fromLatin1(engine.caption);
     }
-    cbbComponent = DropDownList(grpBtns, "cbbComponent", engines, QRect(6, 8, 251, kComboHeight));
-    cbbMethod = DropDownList(grpBtns, "cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")},
+    cbbComponent = dropDownList(grpBtns, "cbbComponent", engines, QRect(6, 8, 251, kComboHeight));
+    cbbMethod = dropDownList(grpBtns, "cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")},
                              QRect(6, 40, 105, kComboHeight));
-    btnSaveToFile = Named(new QPushButton(QStringLiteral("保存到文件"), grpBtns), "btnSaveToFile");
+    btnSaveToFile = named(new QPushButton(QStringLiteral("保存到文件"), grpBtns), "btnSaveToFile");
     btnSaveToFile->setGeometry(134, 40, 105, 31);
-    cbbResultType = DropDownList(
+    cbbResultType = dropDownList(
         grpBtns, "cbbResultType",
         {QStringLiteral("HTML"), QStringLiteral("纯文本"), QStringLiteral("离线网页"), QStringLiteral("原始网页")},
         QRect(6, 76, 105, kComboHeight));
-    btnSendReqest = Named(new QPushButton(QStringLiteral("获取HTML"), grpBtns), "btnSendReqest");
+    btnSendReqest = named(new QPushButton(QStringLiteral("获取HTML"), grpBtns), "btnSendReqest");
     btnSendReqest->setGeometry(138, 80, 111, 105);
-    chkGetRespCookie = CheckBox(grpBtns, "chkGetRespCookie", QStringLiteral("同步Cookie"), QRect(6, 110, 107, 17));
-    chkUseProxy = CheckBox(grpBtns, "chkUseProxy", QStringLiteral("使用代理"), QRect(6, 138, 91, 17));
+    chkGetRespCookie = checkBox(grpBtns, "chkGetRespCookie", QStringLiteral("同步Cookie"), QRect(6, 110, 107, 17));
+    chkUseProxy = checkBox(grpBtns, "chkUseProxy", QStringLiteral("使用代理"), QRect(6, 138, 91, 17));
 }
 
 void TFrmMain::createBottomPanel()
 {
-    pnlBot = Named(new QWidget(splVertical), "pnlBot");
+    pnlBot = named(new QWidget(splVertical), "pnlBot");
     pnlBot->setMinimumHeight(30);
     auto* fill = new QVBoxLayout(pnlBot);
     fill->setContentsMargins(0, 0, 0, 0);
 
-    splBLR = Named(new QSplitter(Qt::Horizontal, pnlBot), "splBLR");
+    splBLR = named(new QSplitter(Qt::Horizontal, pnlBot), "splBLR");
     splBLR->setHandleWidth(1);
     splBLR->setChildrenCollapsible(false);
     fill->addWidget(splBLR);
 
-    mmoHtml = Named(new ResponseTextBox(splBLR), "mmoHtml");
+    mmoHtml = named(new ResponseTextBox(splBLR), "mmoHtml");
     mmoHtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoHtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoHtml->setTabChangesFocus(true);
 
-    mmoRespHeaders = Named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
+    mmoRespHeaders = named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
     mmoRespHeaders->setReadOnly(true);
     mmoRespHeaders->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mmoRespHeaders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -223,56 +223,56 @@ void TFrmMain::createBottomPanel()
     splBLR->setStretchFactor(1, 1);
     splBLR->setSizes({kHtmlBoxWidth, width() - kHtmlBoxWidth - 1});
 
-    wb1 = Named(new WebBrowser(pnlBot), "wb1");
+    wb1 = named(new WebBrowser(pnlBot), "wb1");
     wb1->setVisible(false);
     wb1->lower();
     m_browserWait = new BrowserWait(this);
 
-    imgStaBar = Named(new QLabel(pnlBot), "imgStaBar");
+    imgStaBar = named(new QLabel(pnlBot), "imgStaBar");
     imgStaBar->setScaledContents(true);
     imgStaBar->setPixmap(IndicatorPicture(false));
 }
 
 void TFrmMain::createStatusBar()
 {
-    StatusBar1 = Named(new StatusBarPanels(kPanelCount, kPanelWidth, this), "StatusBar1");
+    StatusBar1 = named(new StatusBarPanels(kPanelCount, kPanelWidth, this), "StatusBar1");
     StatusBar1->setFixedHeight(kStatusBarHeight);
     setStatusBar(StatusBar1);
 }
 
 void TFrmMain::createMainMenu()
 {
-    mmMain = Named(menuBar(), "mmMain");
+    mmMain = named(menuBar(), "mmMain");
 
-    mniMenu = SubMenu(mmMain, "mniMenu", QStringLiteral("菜单(&M)"));
-    mniProxy = MenuItem(mniMenu, "mniProxy", QStringLiteral("代理服务器"));
+    mniMenu = subMenu(mmMain, "mniMenu", QStringLiteral("菜单(&M)"));
+    mniProxy = menuItem(mniMenu, "mniProxy", QStringLiteral("代理服务器"));
     mniProxy->setIcon(MenuIconAt(MenuIcon::GreenGlobe));
-    mniSetFormFont = SubMenu(mniMenu, "mniSetFormFont", QStringLiteral("字体(&F)"));
+    mniSetFormFont = subMenu(mniMenu, "mniSetFormFont", QStringLiteral("字体(&F)"));
     mniSetFormFont->setIcon(MenuIconAt(MenuIcon::FontSheet));
-    mniFontUI = MenuItem(mniSetFormFont, "mniFontUI", QStringLiteral("界面字体(&U)"));
-    mniFontHTML = MenuItem(mniSetFormFont, "mniFontHTML", QStringLiteral("HTML面板字体"));
+    mniFontUI = menuItem(mniSetFormFont, "mniFontUI", QStringLiteral("界面字体(&U)"));
+    mniFontHTML = menuItem(mniSetFormFont, "mniFontHTML", QStringLiteral("HTML面板字体"));
     mniMenu->addMenu(mniSetFormFont);
-    mniHelp = MenuItem(mniMenu, "mniHelp", QStringLiteral("使用帮助(&H)"));
+    mniHelp = menuItem(mniMenu, "mniHelp", QStringLiteral("使用帮助(&H)"));
     mniHelp->setIcon(MenuIconAt(MenuIcon::HelpBook));
-    mniAbout = MenuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
+    mniAbout = menuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
     mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
     mmMain->addMenu(mniMenu);
 
     // Never on the menu bar: its command is run from code only.
-    mniTools = SubMenu(mmMain, "mniTools", QStringLiteral("工具(&T)"));
-    mniClearIECookies = MenuItem(mniTools, "mniClearIECookies", QStringLiteral("清除IE所有Cookie"));
+    mniTools = subMenu(mmMain, "mniTools", QStringLiteral("工具(&T)"));
+    mniClearIECookies = menuItem(mniTools, "mniClearIECookies", QStringLiteral("清除IE所有Cookie"));
     mmMain->addMenu(mniTools)->setVisible(false);
 }
 
 void TFrmMain::createHeaderMenu()
 {
-    pmLvwHeaders = SubMenu(this, "pmLvwHeaders", QString());
-    mniAddReqHeader = MenuItem(pmLvwHeaders, "mniAddReqHeader", QStringLiteral("添加"));
-    mniEditReqHeader = MenuItem(pmLvwHeaders, "mniEditReqHeader", QStringLiteral("编辑"));
-    mniDelReqHeader = MenuItem(pmLvwHeaders, "mniDelReqHeader", QStringLiteral("删除"));
-    mniDelReqHeaderClear = MenuItem(pmLvwHeaders, "mniDelReqHeaderClear", QStringLiteral("清空"));
+    pmLvwHeaders = subMenu(this, "pmLvwHeaders", QString());
+    mniAddReqHeader = menuItem(pmLvwHeaders, "mniAddReqHeader", QStringLiteral("添加"));
+    mniEditReqHeader = menuItem(pmLvwHeaders, "mniEditReqHeader", QStringLiteral("编辑"));
+    mniDelReqHeader = menuItem(pmLvwHeaders, "mniDelReqHeader", QStringLiteral("删除"));
+    mniDelReqHeaderClear = menuItem(pmLvwHeaders, "mniDelReqHeaderClear", QStringLiteral("清空"));
     mniReqHeaderImportFromClipbrd
-        = MenuItem(pmLvwHeaders, "mniReqHeaderImportFromClipbrd", QStringLiteral("从剪贴板导入"));
+        = menuItem(pmLvwHeaders, "mniReqHeaderImportFromClipbrd", QStringLiteral("从剪贴板导入"));
 }
 
 void TFrmMain::setTabOrders()
@@ -322,7 +322,7 @@ void TFrmMain::connectHandlers()
 void TFrmMain::FormCreate()
 {
     setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + AnsiToQString(GetAppVersion()) + QStringLiteral("   ")
-                   + AuthorCredit());
+                   + authorCredit());
 
     const AppPaths paths = CurrentAppPaths();
     FHeadersFile = paths.headersFile.string();
