@@ -1,5 +1,7 @@
 #include "app/MenuIcons.h"
 
+#include "app/DeferredIcon.h"
+
 #include <QString>
 
 namespace {
@@ -34,11 +36,11 @@ QString PicturePath(MenuIcon index, int side)
 
 QIcon MenuIconAt(MenuIcon index)
 {
-    QIcon icon;
+    std::vector<std::pair<QString, QSize>> files;
     for (int side : kDrawnSizes) {
-        icon.addFile(PicturePath(index, side), QSize(side, side));
+        files.emplace_back(PicturePath(index, side), QSize(side, side));
     }
-    return icon;
+    return DeferredIcon(std::move(files));
 }
 
 QPixmap IndicatorPicture(bool proxyInUse)
