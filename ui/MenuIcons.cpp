@@ -1,5 +1,7 @@
 #include "ui/MenuIcons.h"
 
+#include "ui/DeferredIcon.h"
+
 #include <QString>
 
 namespace {
@@ -34,11 +36,11 @@ QString picturePath(MenuIcon index, int side)
 
 QIcon MenuIconAt(MenuIcon index)
 {
-    QIcon icon;
+    std::vector<std::pair<QString, QSize>> files;
     for (int side : kDrawnSizes) {
-        icon.addFile(picturePath(index, side), QSize(side, side));
+        files.emplace_back(picturePath(index, side), QSize(side, side));
     }
-    return icon;
+    return DeferredIcon(std::move(files));
 }
 
 QPixmap IndicatorPicture(bool proxyInUse)

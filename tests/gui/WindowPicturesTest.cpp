@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 namespace {
 
@@ -50,6 +51,23 @@ INSTANTIATE_TEST_SUITE_P(Ratios, MenuPictureRatio,
                          testing::Values(RatioCase{1.0, 16}, RatioCase{1.5, 24}, RatioCase{2.0, 32},
                                          RatioCase{3.0, 48}),
                          [](const auto& info) { return "x" + std::to_string(info.param.pixels); });
+
+// Widgets that paint an icon instead of asking for its pixmap draw the same picture, at each ratio.
+TEST_P(MenuPictureRatio, PaintsThePictureDrawnForThePixels)
+{
+    const QSize drawnSize(GetParam().pixels, GetParam().pixels);
+    for (const QIcon& icon : {MenuIconAt(MenuIcon::HelpBook), ProgramIcon()}) {
+        QImage painted(drawnSize, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(GetParam().ratio);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            icon.paint(&painter, QRect(0, 0, 16, 16));
+        }
+        painted.setDevicePixelRatio(1.0);
+        EXPECT_EQ(painted, icon.pixmap(drawnSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
 
 TEST(IndicatorPicture, IsDrawnLargerThanTheIndicatorAtDoubleRatio)
 {

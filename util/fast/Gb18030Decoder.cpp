@@ -83,27 +83,48 @@ std::vector<char32_t> charactersOfCodes(const std::string& codesBetweenLineFeeds
     return characters;
 }
 
+// Each table is asked of iconv once, on the first code that needs it: most text, the program's own settings at
+// start among them, holds two-byte codes only.
 class Tables
 {
 public:
-    static const Tables& instance()
-    {
-        static const Tables tables;
-        return tables;
-    }
-
     // kNoCharacter: iconv refuses the pair, and only the lead byte is dropped.
-    char32_t twoByte(unsigned char lead, unsigned char trail) const
+    static char32_t twoByte(unsigned char lead, unsigned char trail)
     {
-        return m_twoByte[(lead - 0x81u) * kTrails + (trail - 0x40u)];
+        static const std::vector<char32_t> table = [] {
+            std::string codes;
+            codes.reserve(kLeads * kTrails * 3);
+            for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+                for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                    codes += static_cast<char>(lead);
+                    codes += static_cast<char>(trail);
+                    codes += '\n';
+                }
+            }
+            return charactersOfCodes(codes, kLeads * kTrails);
+        }();
+        return table[(lead - 0x81u) * kTrails + (trail - 0x40u)];
     }
 
     // A four-byte code whose bytes all lie in their ranges is one unit: one that names no character is
     // one U+FFFD, its character in effect.
-    char32_t fourByte(uint32_t number) const
+    static char32_t fourByte(uint32_t number)
     {
         if (number < kBmpFourByteCodes) {
-            return m_bmpFourByte[number];
+            static const std::vector<char32_t> bmp = [] {
+                std::string codes;
+                codes.reserve(kBmpFourByteCodes * 5);
+                for (uint32_t n = 0; n < kBmpFourByteCodes; ++n) {
+                    appendFourByteCode(codes, n);
+                    codes += '\n';
+                }
+                std::vector<char32_t> characters = charactersOfCodes(codes, kBmpFourByteCodes);
+                for (char32_t& c : characters) {
+                    c = c == kNoCharacter ? kReplacement : c;
+                }
+                return characters;
+            }();
+            return bmp[number];
         }
         const auto& irregular = irregularFourByteCodes();
         const auto it = std::lower_bound(irregular.begin(), irregular.end(), number,
@@ -112,29 +133,6 @@ public:
     }
 
 private:
-    Tables()
-    {
-        std::string codes;
-        codes.reserve(kLeads * kTrails * 3);
-        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                codes += static_cast<char>(lead);
-                codes += static_cast<char>(trail);
-                codes += '\n';
-            }
-        }
-        m_twoByte = charactersOfCodes(codes, kLeads * kTrails);
-        codes.clear();
-        for (uint32_t number = 0; number < kBmpFourByteCodes; ++number) {
-            appendFourByteCode(codes, number);
-            codes += '\n';
-        }
-        m_bmpFourByte = charactersOfCodes(codes, kBmpFourByteCodes);
-        for (char32_t& c : m_bmpFourByte) {
-            c = c == kNoCharacter ? kReplacement : c;
-        }
-    }
-
     static char32_t linearCharacter(uint32_t number)
     {
         const uint32_t offset = number - kFirstSupplementaryCode;
@@ -169,9 +167,6 @@ private:
         }();
         return irregular;
     }
-
-    std::vector<char32_t> m_twoByte;
-    std::vector<char32_t> m_bmpFourByte;
 };
 
 char16_t* put(char32_t c, char16_t* out)
@@ -233,10 +228,10 @@ size_t decodeMultiByte(const unsigned char* in, size_t available, char16_t*& out
             *out++ = kReplacement;
             return 1;
         }
-        out = put(Tables::instance().fourByte(fourByteNumber(in)), out);
+        out = put(Tables::fourByte(fourByteNumber(in)), out);
         return 4;
     }
-    const char32_t c = inRange(second, 0x40, 0xFE) ? Tables::instance().twoByte(in[0], second) : kNoCharacter;
+    const char32_t c = inRange(second, 0x40, 0xFE) ? Tables::twoByte(in[0], second) : kNoCharacter;
     if (c == kNoCharacter) {
         *out++ = kReplacement;
         return 1;
