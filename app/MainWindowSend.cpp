@@ -1,3 +1,4 @@
+#include "app/EngineSetUp.h"
 #include "app/EscapeKeyWatch.h"
 #include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int kPlainTextType = 1;
 
-TFrmMain::EngineSetUp& engineSetUpHook()
-{
-    static TFrmMain::EngineSetUp setUp;
-    return setUp;
-}
-
 QString sizeText(int64_t bytes)
 {
     return AnsiToQString(FormatByteSize(bytes)).trimmed();
@@ -57,11 +52,6 @@ std::filesystem::path filePath(const std::string& ansiName)
 }
 
 } // namespace
-
-void TFrmMain::setEngineSetUp(EngineSetUp setUp)
-{
-    engineSetUpHook() = std::move(setUp);
-}
 
 void TFrmMain::btnSendReqestClick()
 {
@@ -139,9 +129,7 @@ std::unique_ptr<HttpEngine> TFrmMain::createEngine(const HttpEngineKind& kind) c
     // A failed creation ends the send without a word, as an unregistered engine would.
     try {
         std::unique_ptr<HttpEngine> engine = CreateOleObject(kind.progId);
-        if (engineSetUpHook()) {
-            engineSetUpHook()(*engine);
-        }
+        SetUpEngine(*engine);
         return engine;
     } catch (...) {
         return nullptr;

@@ -3,7 +3,6 @@
 #include "app/ResponseTextBox.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,10 +66,6 @@ public:
     void lvwHeadersKeyDown(int key);
 
     const std::string& html() const { return FHtml; }
-
-    // Runs on every engine the send handler creates, right after creation (tests shorten the time limits).
-    using EngineSetUp = std::function<void(HttpEngine&)>;
-    static void setEngineSetUp(EngineSetUp setUp);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

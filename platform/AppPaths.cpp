@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<std::filesystem::path>& executableOverride()
+std::optional<std::filesystem::path>& replacedExecutable()
 {
     static std::optional<std::filesystem::path> path;
     return path;
@@ -15,8 +15,8 @@ std::optional<std::filesystem::path>& executableOverride()
 
 std::filesystem::path runningExecutable()
 {
-    if (executableOverride()) {
-        return *executableOverride();
+    if (replacedExecutable()) {
+        return *replacedExecutable();
     }
     return std::filesystem::read_symlink("/proc/self/exe");
 }
@@ -81,7 +81,7 @@ std::filesystem::path RunningExecutablePath()
     return runningExecutable();
 }
 
-void OverrideExecutablePath(std::optional<std::filesystem::path> executable)
+void SetRunningExecutablePath(std::optional<std::filesystem::path> executable)
 {
-    executableOverride() = std::move(executable);
+    replacedExecutable() = std::move(executable);
 }

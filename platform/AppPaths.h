@@ -24,9 +24,10 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 // The paths of the running program.
 AppPaths CurrentAppPaths();
 
-// The running program's executable, or the one OverrideExecutablePath names.
+// The running program's executable, or the one SetRunningExecutablePath names.
 std::filesystem::path RunningExecutablePath();
 
-// Makes CurrentAppPaths and RunningExecutablePath answer as if the program ran from `executable`;
-// nullopt restores the real one. Window tests use it to keep their files in a temporary folder.
-void OverrideExecutablePath(std::optional<std::filesystem::path> executable);
+// Makes CurrentAppPaths and RunningExecutablePath answer as if the program ran from `executable`.
+// Tests replace it to keep the settings file and Headers.dat in a temporary folder and to read the
+// version block of a file they wrote; nullopt restores the real one.
+void SetRunningExecutablePath(std::optional<std::filesystem::path> executable);

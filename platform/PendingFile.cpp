@@ -11,7 +11,7 @@
 
 namespace {
 
-int& simulatedRefusal()
+int& unnamedFileRefusal()
 {
     static int error = 0;
     return error;
@@ -31,8 +31,8 @@ bool refusesUnnamedFiles(int error)
 
 int openUnnamedIn(const std::filesystem::path& folder, mode_t mode)
 {
-    if (simulatedRefusal() != 0) {
-        errno = simulatedRefusal();
+    if (unnamedFileRefusal() != 0) {
+        errno = unnamedFileRefusal();
         return -1;
     }
     return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -206,7 +206,7 @@ void PendingFile::discard()
     }
 }
 
-void SimulateUnnamedFileRefusal(int error)
+void SetUnnamedFileRefusal(int error)
 {
-    simulatedRefusal() = error;
+    unnamedFileRefusal() = error;
 }

@@ -43,6 +43,6 @@ private:
     int m_fd = -1;
 };
 
-// Makes the next unnamed files fail to open with `error`, as on a file system without them, so that
-// tests reach the named fallback; 0 restores the real call.
-void SimulateUnnamedFileRefusal(int error);
+// Makes unnamed files fail to open with `error`, as on a file system without them. Tests replace the
+// real call to reach the named fallback and the refusals it must not work around; 0 restores it.
+void SetUnnamedFileRefusal(int error);

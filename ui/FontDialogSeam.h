@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// The font dialog of the two font commands, behind a seam so tests can give the answer. Qt's font
-// dialog has no colour choice, so the text colour is asked for by a colour dialog of its own.
+// The font dialog of the two font commands. Qt's font dialog has no colour choice, so the text colour
+// is asked for by a colour dialog of its own.
 class FontDialogSeam
 {
 public:
@@ -19,5 +19,5 @@ public:
 };
 
 FontDialogSeam& FontDialogs();
-// Replaces the seam (tests); nullptr restores the real dialogs.
+// Tests replace the seam to give the font and colour or cancel; nullptr restores the real dialogs.
 void SetFontDialogs(FontDialogSeam* seam);

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// Every message box of the windows goes through here, so tests can read and answer them.
+// Every message box of the windows goes through here.
 class MessageSeam
 {
 public:
@@ -15,5 +15,5 @@ public:
 };
 
 MessageSeam& Messages();
-// Replaces the seam (tests); nullptr restores the real message boxes.
+// Tests replace the seam to read the boxes and answer the questions; nullptr restores the real boxes.
 void SetMessages(MessageSeam* seam);

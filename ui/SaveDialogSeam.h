@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The file-save dialog of the save command, behind a seam so tests can give the file name.
+// The file-save dialog of the save command.
 class SaveDialogSeam
 {
 public:
@@ -14,5 +14,5 @@ public:
 };
 
 SaveDialogSeam& SaveDialogs();
-// Replaces the seam (tests); nullptr restores the real dialog.
+// Tests replace the seam to give the file name or cancel; nullptr restores the real dialog.
 void SetSaveDialogs(SaveDialogSeam* seam);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EngineSetUp.h"
 #include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
@@ -58,7 +59,7 @@ protected:
 
     MainWindowTest()
     {
-        TFrmMain::setEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, kIdleMs); });
+        SetEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, kIdleMs); });
         window = std::make_unique<TFrmMain>();
         window->show();
         QApplication::processEvents();
@@ -66,7 +67,7 @@ protected:
     ~MainWindowTest() override
     {
         window.reset();
-        TFrmMain::setEngineSetUp(nullptr);
+        SetEngineSetUp(nullptr);
     }
 
     // Runs `action` with the real modal dialogs instead of the fakes; each modal dialog that opens meanwhile is

@@ -295,7 +295,7 @@ TEST_F(SendWorkflow, EngineThatCannotBeCreatedEndsTheSendSilently)
     server.respondWith(Ok("previous"));
     sendTo("/previous");
     markPanels();
-    TFrmMain::setEngineSetUp([](HttpEngine&) { throw PollinatorError("class not registered"); });
+    SetEngineSetUp([](HttpEngine&) { throw PollinatorError("class not registered"); });
     send();
 
     EXPECT_TRUE(messages.errors.isEmpty());
@@ -475,7 +475,7 @@ TEST_F(FailedExchange, UnreachableServerShowsTheErrorAndKeepsTheHeldResponse)
 TEST_F(FailedExchange, SilentServerEndsAtTheIdleLimit)
 {
     showPrevious();
-    TFrmMain::setEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, 300); });
+    SetEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, 300); });
     server.neverAnswer();
     sendTo("/silent");
     expectFailureLeftovers();

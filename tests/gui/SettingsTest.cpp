@@ -419,7 +419,7 @@ TEST_F(SettingsTest, AFailedSaveNamesTheFileAndTheWindowStillCloses)
     TempDir other;
     const std::filesystem::path folder = other.path() / "app";
     std::filesystem::create_directory(folder);
-    OverrideExecutablePath(folder / "pollinator");
+    SetRunningExecutablePath(folder / "pollinator");
     auto window = start();
     window->show();
     std::filesystem::rename(folder, other.path() / "gone");

@@ -6,7 +6,7 @@
 // Points the settings file and Headers.dat into a fresh temporary folder for the life of the object.
 struct TempExecutable
 {
-    TempExecutable() { OverrideExecutablePath(dir.file("pollinator")); }
-    ~TempExecutable() { OverrideExecutablePath(std::nullopt); }
+    TempExecutable() { SetRunningExecutablePath(dir.file("pollinator")); }
+    ~TempExecutable() { SetRunningExecutablePath(std::nullopt); }
     TempDir dir;
 };

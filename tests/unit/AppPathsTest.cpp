@@ -114,12 +114,12 @@ TEST(AppPaths, ConfigFolderFollowsXdgConfigHome)
     }
 }
 
-TEST(AppPaths, OverriddenExecutableDecidesTheCurrentPaths)
+TEST(AppPaths, ASetExecutableDecidesTheCurrentPaths)
 {
     TempDir dir;
-    OverrideExecutablePath(dir.file("pollinator"));
+    SetRunningExecutablePath(dir.file("pollinator"));
     const AppPaths paths = CurrentAppPaths();
-    OverrideExecutablePath(std::nullopt);
+    SetRunningExecutablePath(std::nullopt);
     EXPECT_EQ(paths.settingsFile, dir.file("pollinator.ini"));
     EXPECT_EQ(paths.headersFile, dir.file("Headers.dat"));
 

@@ -62,8 +62,8 @@ const Mechanism kMechanisms[] = {
 class PendingFileTest : public testing::TestWithParam<Mechanism>
 {
 protected:
-    PendingFileTest() { SimulateUnnamedFileRefusal(GetParam().refusal); }
-    ~PendingFileTest() override { SimulateUnnamedFileRefusal(0); }
+    PendingFileTest() { SetUnnamedFileRefusal(GetParam().refusal); }
+    ~PendingFileTest() override { SetUnnamedFileRefusal(0); }
 
     bool unnamed() const { return GetParam().refusal == 0; }
 
@@ -137,13 +137,13 @@ const ModeCase kModes[] = {
 class PendingFileModes : public testing::TestWithParam<std::tuple<Mechanism, ModeCase>>
 {
 protected:
-    ~PendingFileModes() override { SimulateUnnamedFileRefusal(0); }
+    ~PendingFileModes() override { SetUnnamedFileRefusal(0); }
 };
 
 TEST_P(PendingFileModes, NewFilesTakeTheirModeLessTheUmaskAndReplacedOnesKeepTheirs)
 {
     const auto& [mechanism, mode] = GetParam();
-    SimulateUnnamedFileRefusal(mechanism.refusal);
+    SetUnnamedFileRefusal(mechanism.refusal);
     TempDir folder;
     const std::filesystem::path target = folder.file("file");
     if (mode.existing) {
@@ -166,13 +166,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, PendingFileModes,
 TEST(PendingFile, ARefusalForAnotherReasonIsReportedNotWorkedAround)
 {
     TempDir folder;
-    SimulateUnnamedFileRefusal(EACCES);
+    SetUnnamedFileRefusal(EACCES);
     try {
         PendingFile file(folder.file("target.dat"), 0600);
-        SimulateUnnamedFileRefusal(0);
+        SetUnnamedFileRefusal(0);
         FAIL() << "fell back to a named file";
     } catch (const PollinatorError& error) {
-        SimulateUnnamedFileRefusal(0);
+        SetUnnamedFileRefusal(0);
         EXPECT_NE(AnsiToUtf8(error.what()).find("没有访问权限"), std::string::npos) << AnsiToUtf8(error.what());
     }
     EXPECT_TRUE(NamesIn(folder.path()).empty());

@@ -30,7 +30,7 @@ const VersionStrings kAllTen = {
 class VersionFiles : public testing::Test
 {
 protected:
-    ~VersionFiles() override { OverrideExecutablePath(std::nullopt); }
+    ~VersionFiles() override { SetRunningExecutablePath(std::nullopt); }
 
     std::string write(const std::string& block, const char* name = "program")
     {
@@ -39,7 +39,7 @@ protected:
     }
     std::string appVersionOf(const std::string& file)
     {
-        OverrideExecutablePath(file);
+        SetRunningExecutablePath(file);
         return GetAppVersion();
     }
 
@@ -176,7 +176,7 @@ TEST_F(VersionFiles, ThirtyTwoBitAndBigEndianFilesAreReadToo)
 
 TEST_F(VersionFiles, TheProgramReadsItsOwnBlock)
 {
-    OverrideExecutablePath(std::nullopt);
+    SetRunningExecutablePath(std::nullopt);
     EXPECT_EQ(GetAppVersion(), POLLINATOR_VERSION);
     TFileVersionInfo info;
     const std::string self = RunningExecutablePath().string();
