@@ -106,9 +106,7 @@ public:
                 break;
             }
             start = end + addBreak(text, end);
-            if (m_out.size() >= kInsertChars) {
-                flush();
-            }
+            flushWhenFull();
         }
     }
 
@@ -130,6 +128,8 @@ private:
             if (cut < end) {
                 mark(ResponseTextBox::Separator::Cut);
                 endBlock();
+                // A long line goes in piece by piece too, not held whole here first.
+                flushWhenFull();
             }
             piece = cut;
         }
@@ -180,6 +180,13 @@ private:
         m_blockLines.push_back(m_linesInBlock);
         m_linesInBlock = 1;
         m_charsInBlock = 0;
+    }
+
+    void flushWhenFull()
+    {
+        if (m_out.size() >= kInsertChars) {
+            flush();
+        }
     }
 
     void flush()

@@ -18,7 +18,7 @@ class ResponseTextBox : public QPlainTextEdit
 
 public:
     static constexpr qsizetype kPieceLength = 8192;
-    static constexpr int kLinesPerBlock = 64;
+    static constexpr int kLinesPerBlock = 128;
 
     explicit ResponseTextBox(QWidget* parent = nullptr);
 
