@@ -1,5 +1,6 @@
 #include "app/ApplicationSetup.h"
 
+#include "ui/DeferredIcon.h"
 #include "platform/QtTranslations.h"
 
 #include <QApplication>
@@ -18,11 +19,11 @@ QString DesktopId()
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
+    std::vector<std::pair<QString, QSize>> files;
     for (int side : kIconSizes) {
-        icon.addFile(QStringLiteral(":/appicon/%1").arg(side), QSize(side, side));
+        files.emplace_back(QStringLiteral(":/appicon/%1").arg(side), QSize(side, side));
     }
-    return icon;
+    return DeferredIcon(std::move(files));
 }
 
 void PrepareApplication(QApplication& app)

@@ -12,7 +12,7 @@ namespace {
 constexpr xcb_keysym_t kEscapeKeysym = 0xFF1B;
 
 // The keycode that gives Esc, 0 when none does.
-unsigned char EscapeKeycode(xcb_connection_t* connection)
+unsigned char escapeKeycode(xcb_connection_t* connection)
 {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -74,7 +74,7 @@ void EscapeKeyWatch::listenOnX11(QWidget& window)
         return;
     }
     m_connection = connection;
-    m_escapeKeycode = EscapeKeycode(connection);
+    m_escapeKeycode = escapeKeycode(connection);
     const uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
     xcb_change_window_attributes(connection, static_cast<xcb_window_t>(window.window()->winId()), XCB_CW_EVENT_MASK,
                                  &mask);

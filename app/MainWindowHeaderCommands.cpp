@@ -1,28 +1,18 @@
 #include "app/untFrmMain.h"
 
 #include "forms/untFrmHeader.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
+#include "ui/HeaderTable.h"
 #include "util/ByteText.h"
 #include "util/HeaderImport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QTreeWidget>
-
-namespace {
-
-int SelectedRow(const QTreeWidget& headers)
-{
-    const QList<QTreeWidgetItem*> selected = headers.selectedItems();
-    return selected.isEmpty() ? -1 : headers.indexOfTopLevelItem(selected.front());
-}
-
-} // namespace
 
 void TFrmMain::mniAddReqHeaderClick()
 {
-    auto* editor = new TFrmHeader(*this);
+    auto* editor = new TFrmHeader(*lvwHeaders);
     editor->setWindowTitle(QStringLiteral("添加头部字段"));
     editor->btnEdit->setText(QStringLiteral("添加"));
     editor->show();
@@ -30,20 +20,20 @@ void TFrmMain::mniAddReqHeaderClick()
 
 void TFrmMain::mniEditReqHeaderClick()
 {
-    const int row = SelectedRow(*lvwHeaders);
+    const int row = lvwHeaders->selectedRow();
     if (row < 0) {
         return;
     }
-    auto* editor = new TFrmHeader(*this);
+    auto* editor = new TFrmHeader(*lvwHeaders);
     editor->EditItem(row);
     editor->show();
 }
 
 void TFrmMain::mniDelReqHeaderClick()
 {
-    const int row = SelectedRow(*lvwHeaders);
+    const int row = lvwHeaders->selectedRow();
     if (row >= 0) {
-        delete lvwHeaders->takeTopLevelItem(row);
+        lvwHeaders->removeAt(row);
         // The view would select the next row: a second Delete must not take it without being aimed.
         lvwHeaders->clearSelection();
     }
@@ -64,7 +54,7 @@ void TFrmMain::mniReqHeaderImportFromClipbrdClick()
 
 void TFrmMain::lvwHeadersDblClick()
 {
-    if (SelectedRow(*lvwHeaders) >= 0) {
+    if (lvwHeaders->selectedRow() >= 0) {
         mniEditReqHeaderClick();
     } else {
         mniAddReqHeaderClick();

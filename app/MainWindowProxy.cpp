@@ -1,10 +1,10 @@
-#include "app/MenuIcons.h"
 #include "app/untFrmMain.h"
 #include "forms/untFrmProxy.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
+#include "ui/MenuIcons.h"
+#include "ui/SettingsKeys.h"
 #include "util/ProxyDescriptor.h"
-#include "util/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>

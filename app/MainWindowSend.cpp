@@ -1,16 +1,21 @@
 #include "app/EscapeKeyWatch.h"
-#include "app/MessageSeam.h"
-#include "app/SaveDialogSeam.h"
+#include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/DebugOutput.h"
 #include "platform/HttpEngine.h"
-#include "platform/PollinatorError.h"
-#include "platform/WebBrowser.h"
+#include "platform/HttpEngineKinds.h"
 #include "platform/WorkerExchange.h"
+#include "ui/HeaderTable.h"
+#include "ui/MessageSeam.h"
+#include "ui/SaveDialogSeam.h"
+#include "ui/WebBrowser.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/CookieTextUnit.h"
+#include "util/HtmlInnerText.h"
+#include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
 #include <QCheckBox>
@@ -22,49 +27,30 @@
 
 namespace {
 
-constexpr int kResultTypePanel = 1;
-constexpr int kProgressPanel = 2;
-constexpr int kStatusPanel = 3;
-constexpr int kSizePanel = 4;
 constexpr int kPlainTextType = 1;
-constexpr int kUseNamedProxy = 2;
 
-TFrmMain::EngineSetUp& EngineSetUpHook()
+TFrmMain::EngineSetUp& engineSetUpHook()
 {
     static TFrmMain::EngineSetUp setUp;
     return setUp;
 }
 
-const char* ProgIdFor(const std::string& engineName)
-{
-    if (engineName == "serverxmlhttp") {
-        return "MSXML2.ServerXMLHTTP";
-    }
-    if (engineName == "xmlhttp") {
-        return "MSXML2.XMLHTTP";
-    }
-    if (engineName == "winhttp") {
-        return "WinHttp.WinHttpRequest.5.1";
-    }
-    return nullptr;
-}
-
-QString SizeText(int64_t bytes)
+QString sizeText(int64_t bytes)
 {
     return AnsiToQString(FormatByteSize(bytes)).trimmed();
 }
 
 // The bytes received and the announced size; short enough for panel 2, whose stage text returns afterwards.
-QString ProgressText(int64_t received, int64_t total)
+QString progressText(int64_t received, int64_t total)
 {
-    QString text = QStringLiteral("已接收 ") + SizeText(received);
+    QString text = QStringLiteral("已接收 ") + sizeText(received);
     if (total >= 0) {
-        text += QStringLiteral(" / ") + SizeText(total);
+        text += QStringLiteral(" / ") + sizeText(total);
     }
     return text;
 }
 
-std::filesystem::path FilePath(const std::string& ansiName)
+std::filesystem::path filePath(const std::string& ansiName)
 {
     const QByteArray native = QFile::encodeName(AnsiToQString(ansiName));
     return std::filesystem::path(std::string(native.constData(), static_cast<size_t>(native.size())));
@@ -74,7 +60,7 @@ std::filesystem::path FilePath(const std::string& ansiName)
 
 void TFrmMain::setEngineSetUp(EngineSetUp setUp)
 {
-    EngineSetUpHook() = std::move(setUp);
+    engineSetUpHook() = std::move(setUp);
 }
 
 void TFrmMain::btnSendReqestClick()
@@ -98,20 +84,20 @@ void TFrmMain::btnSendReqestClick()
     }
     const std::string method = LowerAZ(QStringToAnsi(cbbMethod->currentText()));
     const std::string postData = QStringToAnsi(edtData->text());
-    const std::string engineName = LowerAZ(QStringToAnsi(cbbComponent->currentText()));
+    const HttpEngineKind* const kind = FindHttpEngineKind(QStringToAnsi(cbbComponent->currentText()));
 
-    if (!ProgIdFor(engineName)) {
+    if (!kind) {
         throw PollinatorError(Utf8ToAnsi("没有选择HTTP组件"));
     }
-    std::unique_ptr<HttpEngine> engine = createEngine(engineName);
+    std::unique_ptr<HttpEngine> engine = createEngine(*kind);
     if (!engine) {
         return;
     }
     engine->open(method, url, false, std::string(), std::string());
-    applyProxy(*engine, engineName);
+    applyProxy(*engine, *kind);
     applyHeaderRows(*engine);
     if (download) {
-        engine->setResponseFile(FilePath(FSaveFileName));
+        engine->setResponseFile(filePath(FSaveFileName));
     }
     sendBody(*engine, method, postData);
 
@@ -148,13 +134,13 @@ void TFrmMain::prepareStatus()
     StatusBar1->setPanelText(kStatusPanel, QString());
 }
 
-std::unique_ptr<HttpEngine> TFrmMain::createEngine(const std::string& engineName) const
+std::unique_ptr<HttpEngine> TFrmMain::createEngine(const HttpEngineKind& kind) const
 {
     // A failed creation ends the send without a word, as an unregistered engine would.
     try {
-        std::unique_ptr<HttpEngine> engine = CreateOleObject(ProgIdFor(engineName));
-        if (EngineSetUpHook()) {
-            EngineSetUpHook()(*engine);
+        std::unique_ptr<HttpEngine> engine = CreateOleObject(kind.progId);
+        if (engineSetUpHook()) {
+            engineSetUpHook()(*engine);
         }
         return engine;
     } catch (...) {
@@ -162,20 +148,20 @@ std::unique_ptr<HttpEngine> TFrmMain::createEngine(const std::string& engineName
     }
 }
 
-void TFrmMain::applyProxy(HttpEngine& engine, const std::string& engineName) const
+void TFrmMain::applyProxy(HttpEngine& engine, const HttpEngineKind& kind) const
 {
-    if (FProxy.empty() || !chkUseProxy->isChecked() || engineName == "xmlhttp") {
+    if (FProxy.empty() || !chkUseProxy->isChecked() || !kind.usesProxy) {
         return;
     }
-    engine.setProxy(kUseNamedProxy, FProxy);
-    if (!FProxyUser.empty() && engineName == "serverxmlhttp") {
+    engine.setProxy(kNamedProxy, FProxy);
+    if (!FProxyUser.empty() && kind.usesProxyCredentials) {
         engine.setProxyCredentials(FProxyUser, FProxyPwd);
     }
 }
 
 void TFrmMain::applyHeaderRows(HttpEngine& engine) const
 {
-    for (const auto& [name, value] : headerRows()) {
+    for (const auto& [name, value] : lvwHeaders->rows()) {
         if (!name.empty() && !value.empty()) {
             engine.setRequestHeader(name, value);
         }
@@ -202,7 +188,7 @@ void TFrmMain::exchange(HttpEngine& engine, const std::string& body)
 {
     const QString stage = StatusBar1->panelText(kProgressPanel);
     WorkerExchange worker([this](int64_t received, int64_t total) {
-        StatusBar1->setPanelText(kProgressPanel, ProgressText(received, total));
+        StatusBar1->setPanelText(kProgressPanel, progressText(received, total));
     });
     engine.setProgress([&worker](int64_t received, int64_t total) { worker.reportProgress(received, total); });
     const auto restore = [&] {
@@ -232,14 +218,14 @@ void TFrmMain::showResponse(HttpEngine& engine)
     } else {
         mmoHtml->setAnsiText(FHtml);
     }
-    SyncResponseCookies(engine);
+    syncResponseCookies(engine);
     OutputDebugStringA(FHtml);
     StatusBar1->setPanelText(kProgressPanel, QStringLiteral("Html加载完成"));
     StatusBar1->setPanelText(kStatusPanel,
                              QString::number(engine.status()) + QLatin1Char(' ') + AnsiToQString(engine.statusText()));
 }
 
-void TFrmMain::SyncResponseCookies(HttpEngine& engine)
+void TFrmMain::syncResponseCookies(HttpEngine& engine)
 {
     if (!chkGetRespCookie->isChecked()) {
         return;
@@ -252,7 +238,7 @@ void TFrmMain::SyncResponseCookies(HttpEngine& engine)
     if (row < 0) {
         return;
     }
-    setHeaderValue(row, MergeCookies(cookies, headerValue(row)));
+    lvwHeaders->setValue(row, MergeCookies(cookies, lvwHeaders->value(row)));
 }
 
 void TFrmMain::btnSaveToFileClick()

@@ -1,13 +1,16 @@
-#include "app/FontDialogSeam.h"
-#include "app/WindowOuterSize.h"
+#include "app/OwnFont.h"
 #include "app/untFrmMain.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
+#include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
-#include "platform/PollinatorError.h"
+#include "ui/FontDialogSeam.h"
+#include "ui/HeaderTable.h"
+#include "ui/SettingsKeys.h"
+#include "ui/WindowOuterSize.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
-#include "util/HeadersFile.h"
 #include "util/IntegerText.h"
-#include "util/SettingsKeys.h"
+#include "util/PollinatorError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,42 +29,35 @@ namespace {
 constexpr char kCharsetProperty[] = "FontChartset";
 constexpr int kDefaultCharset = 134;
 
-int CharsetOf(const QWidget* widget)
+int charsetOf(const QWidget* widget)
 {
     const QVariant stored = widget->property(kCharsetProperty);
     return stored.isValid() ? stored.toInt() : kDefaultCharset;
 }
 
-void SetCharset(QWidget* widget, int number)
+void setCharset(QWidget* widget, int number)
 {
     widget->setProperty(kCharsetProperty, number & 0xFF);
 }
 
-std::string Decimal(int value)
+std::string decimal(int value)
 {
     return std::to_string(value);
 }
 
-void SelectIndex(QComboBox* list, int index)
+void selectIndex(QComboBox* list, int index)
 {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-// A font that takes nothing from its parent, so later changes of the window font pass it by.
-QFont OwnFont(QFont font)
-{
-    font.setResolveMask(QFont::AllPropertiesResolved);
-    return font;
-}
-
-QFont WithFamily(QFont font, const std::string& family)
+QFont withFamily(QFont font, const std::string& family)
 {
     font.setFamily(AnsiToQString(family));
     return font;
 }
 
 // Qt refuses sizes below one point; such a stored size leaves the size as it is.
-QFont WithPointSize(QFont font, int points)
+QFont withPointSize(QFont font, int points)
 {
     if (points > 0) {
         font.setPointSize(points);
@@ -69,7 +65,7 @@ QFont WithPointSize(QFont font, int points)
     return font;
 }
 
-int PointSizeOf(const QFont& font)
+int pointSizeOf(const QFont& font)
 {
     if (font.pointSize() > 0) {
         return font.pointSize();
@@ -79,22 +75,22 @@ int PointSizeOf(const QFont& font)
     return (font.pixelSize() * kPointsPerInch + kPixelsPerInch / 2) / kPixelsPerInch;
 }
 
-QColor ColorFromValue(int value)
+QColor colorFromValue(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-int ColorValue(const QColor& color)
+int colorValue(const QColor& color)
 {
     return color.red() + 256 * color.green() + 65536 * color.blue();
 }
 
-QColor TextColorOf(const QPlainTextEdit* box)
+QColor textColorOf(const QPlainTextEdit* box)
 {
     return box->palette().color(QPalette::Text);
 }
 
-void SetTextColor(QPlainTextEdit* box, const QColor& color)
+void setTextColor(QPlainTextEdit* box, const QColor& color)
 {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, color);
@@ -120,19 +116,19 @@ void TFrmMain::LoadSettings()
     try {
         edtUrl->setText(AnsiToQString(text(K::URL)));
         edtData->setText(AnsiToQString(text(K::PSData)));
-        SelectIndex(cbbMethod, number(K::Method));
-        SelectIndex(cbbComponent, number(K::HttpComponent));
+        selectIndex(cbbMethod, number(K::Method));
+        selectIndex(cbbComponent, number(K::HttpComponent));
         SetOuterSize(this, QSize(number(K::WindowWidth), OuterSize(this).height()));
         SetOuterSize(this, QSize(OuterSize(this).width(), number(K::WindowHeight)));
 
-        setFont(WithFamily(font(), text(K::FontName)));
-        setFont(WithPointSize(font(), number(K::Fontsize)));
-        SetCharset(this, number(K::FontChartset));
+        setFont(withFamily(font(), text(K::FontName)));
+        setFont(withPointSize(font(), number(K::Fontsize)));
+        setCharset(this, number(K::FontChartset));
 
-        mmoHtml->setFont(OwnFont(WithFamily(mmoHtml->font(), text(K::HTMLFontName))));
-        mmoHtml->setFont(OwnFont(WithPointSize(mmoHtml->font(), number(K::HTMLFontsize))));
-        SetTextColor(mmoHtml, ColorFromValue(number(K::HTMLFontColor)));
-        SetCharset(mmoHtml, number(K::HTMLFontChartset));
+        mmoHtml->setFont(OwnFont(withFamily(mmoHtml->font(), text(K::HTMLFontName))));
+        mmoHtml->setFont(OwnFont(withPointSize(mmoHtml->font(), number(K::HTMLFontsize))));
+        setTextColor(mmoHtml, colorFromValue(number(K::HTMLFontColor)));
+        setCharset(mmoHtml, number(K::HTMLFontChartset));
 
         // The check box runs its click handler on every change of state, from code too.
         chkUseProxy->setChecked(LowerAZ(text(K::UseProxy)) == "true");
@@ -143,14 +139,14 @@ void TFrmMain::LoadSettings()
         // One damaged value must not cost the user the saved header list: without the rows, the
         // next close would delete Headers.dat. Its own failure is hidden behind the first one.
         try {
-            RestoreHeaderTable();
+            restoreHeaderTable();
         } catch (...) { }
         throw;
     }
-    RestoreHeaderTable();
+    restoreHeaderTable();
 }
 
-void TFrmMain::RestoreHeaderTable()
+void TFrmMain::restoreHeaderTable()
 {
     HeaderRows rows;
     try {
@@ -160,7 +156,7 @@ void TFrmMain::RestoreHeaderTable()
         throw;
     }
     for (const HeaderRow& row : rows) {
-        appendHeaderRow(row.first, row.second);
+        lvwHeaders->append(row.first, row.second);
     }
 }
 
@@ -169,16 +165,16 @@ void TFrmMain::SaveSettings()
     IniFile& ini = settingsFile();
     WriteSetting(ini, K::URL, QStringToAnsi(edtUrl->text()));
     WriteSetting(ini, K::PSData, QStringToAnsi(edtData->text()));
-    WriteSetting(ini, K::Method, Decimal(cbbMethod->currentIndex()));
-    WriteSetting(ini, K::HttpComponent, Decimal(cbbComponent->currentIndex()));
+    WriteSetting(ini, K::Method, decimal(cbbMethod->currentIndex()));
+    WriteSetting(ini, K::HttpComponent, decimal(cbbComponent->currentIndex()));
     WriteSetting(ini, K::UseProxy, chkUseProxy->isChecked() ? "True" : "False");
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
-    WriteSetting(ini, K::WindowWidth, Decimal(size.width()));
-    WriteSetting(ini, K::WindowHeight, Decimal(size.height()));
-    if (m_headersFileUnread && headerCount() == 0) {
+    WriteSetting(ini, K::WindowWidth, decimal(size.width()));
+    WriteSetting(ini, K::WindowHeight, decimal(size.height()));
+    if (m_headersFileUnread && lvwHeaders->rowCount() == 0) {
         return;
     }
-    WriteHeadersFile(FHeadersFile, headerRows());
+    WriteHeadersFile(FHeadersFile, lvwHeaders->rows());
 }
 
 void TFrmMain::mniFontUIClick()
@@ -190,8 +186,8 @@ void TFrmMain::mniFontUIClick()
     setFont(*chosen);
     IniFile& ini = settingsFile();
     WriteSetting(ini, K::FontName, QStringToAnsi(chosen->family()));
-    WriteSetting(ini, K::Fontsize, Decimal(PointSizeOf(*chosen)));
-    WriteSetting(ini, K::FontChartset, Decimal(CharsetOf(this)));
+    WriteSetting(ini, K::Fontsize, decimal(pointSizeOf(*chosen)));
+    WriteSetting(ini, K::FontChartset, decimal(charsetOf(this)));
 }
 
 void TFrmMain::mniFontHTMLClick()
@@ -200,15 +196,15 @@ void TFrmMain::mniFontHTMLClick()
     if (!chosenFont) {
         return;
     }
-    const std::optional<QColor> chosenColor = FontDialogs().chooseColor(this, TextColorOf(mmoHtml));
+    const std::optional<QColor> chosenColor = FontDialogs().chooseColor(this, textColorOf(mmoHtml));
     if (!chosenColor) {
         return;
     }
     mmoHtml->setFont(OwnFont(*chosenFont));
-    SetTextColor(mmoHtml, *chosenColor);
+    setTextColor(mmoHtml, *chosenColor);
     IniFile& ini = settingsFile();
     WriteSetting(ini, K::HTMLFontName, QStringToAnsi(chosenFont->family()));
-    WriteSetting(ini, K::HTMLFontsize, Decimal(PointSizeOf(*chosenFont)));
-    WriteSetting(ini, K::HTMLFontColor, Decimal(ColorValue(*chosenColor)));
-    WriteSetting(ini, K::HTMLFontChartset, Decimal(CharsetOf(mmoHtml)));
+    WriteSetting(ini, K::HTMLFontsize, decimal(pointSizeOf(*chosenFont)));
+    WriteSetting(ini, K::HTMLFontColor, decimal(colorValue(*chosenColor)));
+    WriteSetting(ini, K::HTMLFontChartset, decimal(charsetOf(mmoHtml)));
 }

@@ -1,19 +1,18 @@
 #include "app/BrowserWait.h"
+#include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
+#include "util/AnsiCodePage.h"
 #include "util/CookieTextUnit.h"
+#include "util/HtmlInnerText.h"
+#include "util/PollinatorError.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-constexpr int kResultTypePanel = 1;
-constexpr int kProgressPanel = 2;
 
 enum ResultType { HtmlSource = 0, PlainText = 1, OfflinePage = 2, LivePage = 3 };
 
@@ -48,6 +47,9 @@ void TFrmMain::cbbResultTypeClick()
             btnSendReqest->click();
         }
         showOfflinePage();
+    }
+    if (resultType == LivePage) {
+        showLivePage();
     }
 }
 

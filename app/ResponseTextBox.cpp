@@ -1,6 +1,6 @@
 #include "app/ResponseTextBox.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -26,16 +26,16 @@ constexpr qsizetype kInsertChars = qsizetype(1) << 18;
 // Byte text is decoded in pieces of about this many bytes.
 constexpr size_t kDecodeBytes = size_t(1) << 18;
 
-bool IsBreakChar(char16_t c)
+bool isBreakChar(char16_t c)
 {
     return c < 0x0E ? (c == u'\r' || c == u'\n') : (c | 1) == 0x2029;
 }
 
-qsizetype LineEnd(QStringView text, qsizetype from)
+qsizetype endOfLine(QStringView text, qsizetype from)
 {
     const char16_t* const chars = text.utf16();
     const qsizetype size = text.size();
-    while (from < size && !IsBreakChar(chars[from])) {
+    while (from < size && !isBreakChar(chars[from])) {
         ++from;
     }
     return from;
@@ -44,7 +44,7 @@ qsizetype LineEnd(QStringView text, qsizetype from)
 // Where a piece that starts at `start` of a line ending at `lineEnd` ends: after the last blank, tag
 // end or comma of the piece's final stretch when there is one, so that the cut looks like a wrap;
 // never inside a surrogate pair.
-qsizetype CutPoint(QStringView text, qsizetype start, qsizetype lineEnd)
+qsizetype cutPoint(QStringView text, qsizetype start, qsizetype lineEnd)
 {
     const qsizetype hardEnd = std::min(lineEnd, start + ResponseTextBox::kPieceLength);
     if (hardEnd == lineEnd) {
@@ -62,20 +62,20 @@ qsizetype CutPoint(QStringView text, qsizetype start, qsizetype lineEnd)
 
 // A byte that ends a unit of GB18030 whatever comes before it: ASCII that no multi-byte form takes as its second or
 // fourth byte. CR is left out, since LF may follow it.
-bool EndsAUnit(unsigned char b)
+bool endsAUnit(unsigned char b)
 {
     return (b <= 0x2F || (b >= 0x3A && b <= 0x3F)) && b != '\r';
 }
 
 // The bytes from `from` up to and including the first byte at least kDecodeBytes on that ends a unit (a line feed,
 // a blank, a tag's end), or to the end: the pieces decode exactly as the whole text would.
-size_t DecodePieceEnd(std::string_view ansi, size_t from)
+size_t decodePieceEnd(std::string_view ansi, size_t from)
 {
     if (ansi.size() - from <= kDecodeBytes) {
         return ansi.size();
     }
     for (size_t i = from + kDecodeBytes; i < ansi.size(); ++i) {
-        if (EndsAUnit(static_cast<unsigned char>(ansi[i]))) {
+        if (endsAUnit(static_cast<unsigned char>(ansi[i]))) {
             return i + 1;
         }
     }
@@ -100,7 +100,7 @@ public:
     void add(QStringView text)
     {
         for (qsizetype start = 0; start < text.size();) {
-            const qsizetype end = LineEnd(text, start);
+            const qsizetype end = endOfLine(text, start);
             addLine(text, start, end);
             if (end == text.size()) {
                 break;
@@ -122,7 +122,7 @@ private:
     void addLine(QStringView text, qsizetype start, qsizetype end)
     {
         for (qsizetype piece = start; piece < end;) {
-            const qsizetype cut = CutPoint(text, piece, end);
+            const qsizetype cut = cutPoint(text, piece, end);
             m_out.append(text.mid(piece, cut - piece));
             m_charsInBlock += cut - piece;
             if (cut < end) {
@@ -248,7 +248,7 @@ void ResponseTextBox::setAnsiText(std::string_view ansi)
 {
     load([ansi](BlockWriter& writer) {
         for (size_t from = 0; from < ansi.size();) {
-            const size_t end = DecodePieceEnd(ansi, from);
+            const size_t end = decodePieceEnd(ansi, from);
             writer.add(AnsiToQString(ansi.substr(from, end - from)));
             from = end;
         }

@@ -1,7 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
-#include "platform/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 

@@ -1,24 +1,27 @@
 #include "app/untFrmMain.h"
 
-#include "app/AnchorLayout.h"
 #include "app/BrowserWait.h"
-#include "app/GridLineDelegate.h"
-#include "app/HandlerGuard.h"
-#include "app/MenuIcons.h"
+#include "app/MainStatusPanels.h"
+#include "app/OwnFont.h"
 #include "app/StatusBarPanels.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/HttpEngineKinds.h"
 #include "platform/IniFile.h"
-#include "platform/WebBrowser.h"
-#include "util/VersionUnit.h"
+#include "platform/VersionUnit.h"
+#include "ui/AnchorLayout.h"
+#include "ui/ClearAndPaste.h"
+#include "ui/HandlerGuard.h"
+#include "ui/HeaderTable.h"
+#include "ui/MenuIcons.h"
+#include "ui/WebBrowser.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +31,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <limits>
@@ -36,7 +38,6 @@
 
 namespace {
 
-constexpr int kPanelCount = 5;
 constexpr int kPanelWidth = 50;
 constexpr int kStatusBarHeight = 22;
 constexpr int kTopPanelHeight = 200;
@@ -44,57 +45,45 @@ constexpr int kHtmlBoxWidth = 618;
 constexpr int kComboHeight = 25;
 const QSize kTopPanelDesignSize(900, kTopPanelHeight);
 
-QFont LayoutFont()
+QFont layoutFont()
 {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
     return font;
 }
 
-// A font that takes nothing from its parent, so later changes of the window font pass it by.
-QFont OwnLayoutFont()
-{
-    QFont font = LayoutFont();
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    font.setStyleStrategy(QFont::PreferDefault);
-    return font;
-}
-
-QString AuthorCredit()
+QString authorCredit()
 {
     return QStringLiteral("by Pollinator 开发组");
 }
 
 template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
+Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QLabel* AutoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
+QLabel* autoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
 {
-    auto* label = Named(new QLabel(text, parent), name);
+    auto* label = named(new QLabel(text, parent), name);
     label->adjustSize();
     label->move(place);
     return label;
 }
 
 // Qt cuts an edit box at 32767 characters by default; a long post body or URL must arrive whole.
-QLineEdit* EditBox(QWidget* parent, const char* name, const QString& hint)
+QLineEdit* editBox(QWidget* parent, const char* name, const QString& hint)
 {
-    auto* box = Named(new QLineEdit(parent), name);
+    auto* box = named(new QLineEdit(parent), name);
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setToolTip(hint);
     return box;
 }
 
-QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items, QRect place)
+QComboBox* dropDownList(QWidget* parent, const char* name, const QStringList& items, QRect place)
 {
-    auto* list = Named(new QComboBox(parent), name);
+    auto* list = named(new QComboBox(parent), name);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);
@@ -102,22 +91,22 @@ QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& it
     return list;
 }
 
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QRect place)
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, QRect place)
 {
-    auto* box = Named(new QCheckBox(text, parent), name);
-    box->setFont(OwnLayoutFont());
+    auto* box = named(new QCheckBox(text, parent), name);
+    box->setFont(OwnFont(layoutFont()));
     box->setGeometry(place);
     return box;
 }
 
-QAction* MenuItem(QMenu* menu, const char* name, const QString& caption)
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
 {
-    return Named(menu->addAction(caption), name);
+    return named(menu->addAction(caption), name);
 }
 
-QMenu* SubMenu(QWidget* parent, const char* name, const QString& caption)
+QMenu* subMenu(QWidget* parent, const char* name, const QString& caption)
 {
-    return Named(new QMenu(caption, parent), name);
+    return named(new QMenu(caption, parent), name);
 }
 
 } // namespace
@@ -126,10 +115,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setFont(LayoutFont());
+    setFont(layoutFont());
     resize(900, 700);
 
-    splVertical = Named(new QSplitter(Qt::Vertical, this), "splVertical");
+    splVertical = named(new QSplitter(Qt::Vertical, this), "splVertical");
     splVertical->setHandleWidth(1);
     splVertical->setChildrenCollapsible(false);
     setCentralWidget(splVertical);
@@ -156,86 +145,74 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::createTopPanel()
 {
-    pnlTop = Named(new QWidget(splVertical), "pnlTop");
+    pnlTop = named(new QWidget(splVertical), "pnlTop");
     pnlTop->setMinimumHeight(30);
     auto* anchors = new AnchorLayout(pnlTop, kTopPanelDesignSize);
     using A = AnchorLayout;
 
-    lblUrl = AutoSizedLabel(pnlTop, "lblUrl", QStringLiteral("网址"), QPoint(2, 12));
+    lblUrl = autoSizedLabel(pnlTop, "lblUrl", QStringLiteral("网址"), QPoint(2, 12));
     anchors->addWidget(lblUrl, lblUrl->geometry(), A::Left | A::Top);
 
-    edtUrl = EditBox(pnlTop, "edtUrl", QStringLiteral("双击粘贴,按回车发送请求"));
+    edtUrl = editBox(pnlTop, "edtUrl", QStringLiteral("双击粘贴,按回车发送请求"));
     anchors->addWidget(edtUrl, QRect(32, 8, 586, 27), A::Left | A::Top | A::Right);
 
-    Label1 = AutoSizedLabel(pnlTop, "Label1", QStringLiteral("数据"), QPoint(2, 43));
+    Label1 = autoSizedLabel(pnlTop, "Label1", QStringLiteral("数据"), QPoint(2, 43));
     anchors->addWidget(Label1, Label1->geometry(), A::Left | A::Top);
 
-    edtData = EditBox(pnlTop, "edtData", QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
+    edtData = editBox(pnlTop, "edtData", QStringLiteral("Post Data,要发送的数据，双击粘贴/清空"));
     anchors->addWidget(edtData, QRect(32, 40, 586, 27), A::Left | A::Top | A::Right);
 
-    lblHeaders = AutoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
+    lblHeaders = autoSizedLabel(pnlTop, "lblHeaders", QStringLiteral("请\n求\n头"), QPoint(9, 100));
     anchors->addWidget(lblHeaders, lblHeaders->geometry(), A::Left | A::Top);
 
-    lvwHeaders = Named(new QTreeWidget(pnlTop), "lvwHeaders");
-    lvwHeaders->setColumnCount(2);
-    lvwHeaders->setHeaderLabels({QStringLiteral("字段名"), QStringLiteral("字段值")});
-    lvwHeaders->setColumnWidth(0, 120);
-    lvwHeaders->header()->setStretchLastSection(true);
-    lvwHeaders->header()->setSectionsMovable(false);
-    lvwHeaders->setRootIsDecorated(false);
-    lvwHeaders->setItemsExpandable(false);
-    lvwHeaders->setSortingEnabled(false);
-    lvwHeaders->setUniformRowHeights(true);
-    lvwHeaders->setAllColumnsShowFocus(true);
-    lvwHeaders->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwHeaders->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwHeaders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwHeaders->setItemDelegate(new GridLineDelegate(lvwHeaders));
+    lvwHeaders = named(new HeaderTable(pnlTop), "lvwHeaders");
     lvwHeaders->setContextMenuPolicy(Qt::CustomContextMenu);
     anchors->addWidget(lvwHeaders, QRect(32, 64, 586, 132), A::Left | A::Top | A::Right | A::Bottom);
 
-    grpBtns = Named(new QGroupBox(pnlTop), "grpBtns");
+    grpBtns = named(new QGroupBox(pnlTop), "grpBtns");
     anchors->addWidget(grpBtns, QRect(621, 0, 265, 201), A::Top | A::Right);
     createButtonGroup();
 }
 
 void TFrmMain::createButtonGroup()
 {
-    cbbComponent = DropDownList(grpBtns, "cbbComponent",
-                                {QStringLiteral("ServerXMLHTTP"), QStringLiteral("XMLHTTP"), QStringLiteral("WinHTTP")},
-                                QRect(6, 8, 251, kComboHeight));
-    cbbMethod = DropDownList(grpBtns, "cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")},
+    QStringList engines;
+    for (const HttpEngineKind& engine : kHttpEngineKinds) {
+        engines << QString::fromLatin1(engine.caption);
+    }
+    cbbComponent = dropDownList(grpBtns, "cbbComponent", engines, QRect(6, 8, 251, kComboHeight));
+    cbbMethod = dropDownList(grpBtns, "cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")},
                              QRect(6, 40, 105, kComboHeight));
-    btnSaveToFile = Named(new QPushButton(QStringLiteral("保存到文件"), grpBtns), "btnSaveToFile");
+    btnSaveToFile = named(new QPushButton(QStringLiteral("保存到文件"), grpBtns), "btnSaveToFile");
     btnSaveToFile->setGeometry(134, 40, 105, 31);
-    cbbResultType = DropDownList(
+    cbbResultType = dropDownList(
         grpBtns, "cbbResultType",
         {QStringLiteral("HTML"), QStringLiteral("纯文本"), QStringLiteral("离线网页"), QStringLiteral("原始网页")},
         QRect(6, 76, 105, kComboHeight));
-    btnSendReqest = Named(new QPushButton(QStringLiteral("获取HTML"), grpBtns), "btnSendReqest");
+    btnSendReqest = named(new QPushButton(QStringLiteral("获取HTML"), grpBtns), "btnSendReqest");
     btnSendReqest->setGeometry(138, 80, 111, 105);
-    chkGetRespCookie = CheckBox(grpBtns, "chkGetRespCookie", QStringLiteral("同步Cookie"), QRect(6, 110, 107, 17));
-    chkUseProxy = CheckBox(grpBtns, "chkUseProxy", QStringLiteral("使用代理"), QRect(6, 138, 91, 17));
+    chkGetRespCookie = checkBox(grpBtns, "chkGetRespCookie", QStringLiteral("同步Cookie"), QRect(6, 110, 107, 17));
+    chkUseProxy = checkBox(grpBtns, "chkUseProxy", QStringLiteral("使用代理"), QRect(6, 138, 91, 17));
 }
 
 void TFrmMain::createBottomPanel()
 {
-    pnlBot = Named(new QWidget(splVertical), "pnlBot");
+    pnlBot = named(new QWidget(splVertical), "pnlBot");
     pnlBot->setMinimumHeight(30);
     auto* fill = new QVBoxLayout(pnlBot);
     fill->setContentsMargins(0, 0, 0, 0);
 
-    splBLR = Named(new QSplitter(Qt::Horizontal, pnlBot), "splBLR");
+    splBLR = named(new QSplitter(Qt::Horizontal, pnlBot), "splBLR");
     splBLR->setHandleWidth(1);
     splBLR->setChildrenCollapsible(false);
     fill->addWidget(splBLR);
 
-    mmoHtml = Named(new ResponseTextBox(splBLR), "mmoHtml");
+    mmoHtml = named(new ResponseTextBox(splBLR), "mmoHtml");
     mmoHtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoHtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmoHtml->setTabChangesFocus(true);
 
-    mmoRespHeaders = Named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
+    mmoRespHeaders = named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
     mmoRespHeaders->setReadOnly(true);
     mmoRespHeaders->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mmoRespHeaders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -246,56 +223,56 @@ void TFrmMain::createBottomPanel()
     splBLR->setStretchFactor(1, 1);
     splBLR->setSizes({kHtmlBoxWidth, width() - kHtmlBoxWidth - 1});
 
-    wb1 = Named(new WebBrowser(pnlBot), "wb1");
+    wb1 = named(new WebBrowser(pnlBot), "wb1");
     wb1->setVisible(false);
     wb1->lower();
     m_browserWait = new BrowserWait(this);
 
-    imgStaBar = Named(new QLabel(pnlBot), "imgStaBar");
+    imgStaBar = named(new QLabel(pnlBot), "imgStaBar");
     imgStaBar->setScaledContents(true);
     imgStaBar->setPixmap(IndicatorPicture(false));
 }
 
 void TFrmMain::createStatusBar()
 {
-    StatusBar1 = Named(new StatusBarPanels(kPanelCount, kPanelWidth, this), "StatusBar1");
+    StatusBar1 = named(new StatusBarPanels(kPanelCount, kPanelWidth, this), "StatusBar1");
     StatusBar1->setFixedHeight(kStatusBarHeight);
     setStatusBar(StatusBar1);
 }
 
 void TFrmMain::createMainMenu()
 {
-    mmMain = Named(menuBar(), "mmMain");
+    mmMain = named(menuBar(), "mmMain");
 
-    mniMenu = SubMenu(mmMain, "mniMenu", QStringLiteral("菜单(&M)"));
-    mniProxy = MenuItem(mniMenu, "mniProxy", QStringLiteral("代理服务器"));
+    mniMenu = subMenu(mmMain, "mniMenu", QStringLiteral("菜单(&M)"));
+    mniProxy = menuItem(mniMenu, "mniProxy", QStringLiteral("代理服务器"));
     mniProxy->setIcon(MenuIconAt(MenuIcon::GreenGlobe));
-    mniSetFormFont = SubMenu(mniMenu, "mniSetFormFont", QStringLiteral("字体(&F)"));
+    mniSetFormFont = subMenu(mniMenu, "mniSetFormFont", QStringLiteral("字体(&F)"));
     mniSetFormFont->setIcon(MenuIconAt(MenuIcon::FontSheet));
-    mniFontUI = MenuItem(mniSetFormFont, "mniFontUI", QStringLiteral("界面字体(&U)"));
-    mniFontHTML = MenuItem(mniSetFormFont, "mniFontHTML", QStringLiteral("HTML面板字体"));
+    mniFontUI = menuItem(mniSetFormFont, "mniFontUI", QStringLiteral("界面字体(&U)"));
+    mniFontHTML = menuItem(mniSetFormFont, "mniFontHTML", QStringLiteral("HTML面板字体"));
     mniMenu->addMenu(mniSetFormFont);
-    mniHelp = MenuItem(mniMenu, "mniHelp", QStringLiteral("使用帮助(&H)"));
+    mniHelp = menuItem(mniMenu, "mniHelp", QStringLiteral("使用帮助(&H)"));
     mniHelp->setIcon(MenuIconAt(MenuIcon::HelpBook));
-    mniAbout = MenuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
+    mniAbout = menuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
     mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
     mmMain->addMenu(mniMenu);
 
     // Never on the menu bar: its command is run from code only.
-    mniTools = SubMenu(mmMain, "mniTools", QStringLiteral("工具(&T)"));
-    mniClearIECookies = MenuItem(mniTools, "mniClearIECookies", QStringLiteral("清除IE所有Cookie"));
+    mniTools = subMenu(mmMain, "mniTools", QStringLiteral("工具(&T)"));
+    mniClearIECookies = menuItem(mniTools, "mniClearIECookies", QStringLiteral("清除IE所有Cookie"));
     mmMain->addMenu(mniTools)->setVisible(false);
 }
 
 void TFrmMain::createHeaderMenu()
 {
-    pmLvwHeaders = SubMenu(this, "pmLvwHeaders", QString());
-    mniAddReqHeader = MenuItem(pmLvwHeaders, "mniAddReqHeader", QStringLiteral("添加"));
-    mniEditReqHeader = MenuItem(pmLvwHeaders, "mniEditReqHeader", QStringLiteral("编辑"));
-    mniDelReqHeader = MenuItem(pmLvwHeaders, "mniDelReqHeader", QStringLiteral("删除"));
-    mniDelReqHeaderClear = MenuItem(pmLvwHeaders, "mniDelReqHeaderClear", QStringLiteral("清空"));
+    pmLvwHeaders = subMenu(this, "pmLvwHeaders", QString());
+    mniAddReqHeader = menuItem(pmLvwHeaders, "mniAddReqHeader", QStringLiteral("添加"));
+    mniEditReqHeader = menuItem(pmLvwHeaders, "mniEditReqHeader", QStringLiteral("编辑"));
+    mniDelReqHeader = menuItem(pmLvwHeaders, "mniDelReqHeader", QStringLiteral("删除"));
+    mniDelReqHeaderClear = menuItem(pmLvwHeaders, "mniDelReqHeaderClear", QStringLiteral("清空"));
     mniReqHeaderImportFromClipbrd
-        = MenuItem(pmLvwHeaders, "mniReqHeaderImportFromClipbrd", QStringLiteral("从剪贴板导入"));
+        = menuItem(pmLvwHeaders, "mniReqHeaderImportFromClipbrd", QStringLiteral("从剪贴板导入"));
 }
 
 void TFrmMain::setTabOrders()
@@ -308,34 +285,30 @@ void TFrmMain::setTabOrders()
     }
 }
 
-template <typename Sender, typename Signal>
-void TFrmMain::connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)())
-{
-    connect(sender, signal, this, [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
-}
-
 void TFrmMain::connectHandlers()
 {
-    connectGuarded(btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
-    connectGuarded(btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
-    connectGuarded(cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
+    ConnectGuarded(this, btnSendReqest, &QPushButton::clicked, &TFrmMain::btnSendReqestClick);
+    ConnectGuarded(this, btnSaveToFile, &QPushButton::clicked, &TFrmMain::btnSaveToFileClick);
+    ConnectGuarded(this, cbbResultType, &QComboBox::activated, &TFrmMain::cbbResultTypeClick);
     // A send takes over from a browser wait under way.
     connect(btnSendReqest, &QPushButton::clicked, this, &TFrmMain::endBrowserWaits);
+    ConnectGuarded(this, wb1, &WebBrowser::DocumentComplete, &TFrmMain::wb1DocumentComplete);
     // Toggled, not clicked: a state set from code runs the handler too, as the settings load expects.
-    connectGuarded(chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
+    ConnectGuarded(this, chkUseProxy, &QCheckBox::toggled, &TFrmMain::chkUseProxyClick);
 
-    connectGuarded(mniProxy, &QAction::triggered, &TFrmMain::mniProxyClick);
-    connectGuarded(mniFontUI, &QAction::triggered, &TFrmMain::mniFontUIClick);
-    connectGuarded(mniFontHTML, &QAction::triggered, &TFrmMain::mniFontHTMLClick);
-    connectGuarded(mniHelp, &QAction::triggered, &TFrmMain::mniHelpClick);
-    connectGuarded(mniAbout, &QAction::triggered, &TFrmMain::mniAboutClick);
-    connectGuarded(mniClearIECookies, &QAction::triggered, &TFrmMain::mniClearIECookiesClick);
+    ConnectGuarded(this, mniProxy, &QAction::triggered, &TFrmMain::mniProxyClick);
+    ConnectGuarded(this, mniFontUI, &QAction::triggered, &TFrmMain::mniFontUIClick);
+    ConnectGuarded(this, mniFontHTML, &QAction::triggered, &TFrmMain::mniFontHTMLClick);
+    ConnectGuarded(this, mniHelp, &QAction::triggered, &TFrmMain::mniHelpClick);
+    ConnectGuarded(this, mniAbout, &QAction::triggered, &TFrmMain::mniAboutClick);
+    ConnectGuarded(this, mniClearIECookies, &QAction::triggered, &TFrmMain::mniClearIECookiesClick);
 
-    connectGuarded(mniAddReqHeader, &QAction::triggered, &TFrmMain::mniAddReqHeaderClick);
-    connectGuarded(mniEditReqHeader, &QAction::triggered, &TFrmMain::mniEditReqHeaderClick);
-    connectGuarded(mniDelReqHeader, &QAction::triggered, &TFrmMain::mniDelReqHeaderClick);
-    connectGuarded(mniDelReqHeaderClear, &QAction::triggered, &TFrmMain::mniDelReqHeaderClearClick);
-    connectGuarded(mniReqHeaderImportFromClipbrd, &QAction::triggered, &TFrmMain::mniReqHeaderImportFromClipbrdClick);
+    ConnectGuarded(this, mniAddReqHeader, &QAction::triggered, &TFrmMain::mniAddReqHeaderClick);
+    ConnectGuarded(this, mniEditReqHeader, &QAction::triggered, &TFrmMain::mniEditReqHeaderClick);
+    ConnectGuarded(this, mniDelReqHeader, &QAction::triggered, &TFrmMain::mniDelReqHeaderClick);
+    ConnectGuarded(this, mniDelReqHeaderClear, &QAction::triggered, &TFrmMain::mniDelReqHeaderClearClick);
+    ConnectGuarded(this, mniReqHeaderImportFromClipbrd, &QAction::triggered,
+                   &TFrmMain::mniReqHeaderImportFromClipbrdClick);
     connect(lvwHeaders, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& place) { pmLvwHeaders->popup(lvwHeaders->viewport()->mapToGlobal(place)); });
 
@@ -349,7 +322,7 @@ void TFrmMain::connectHandlers()
 void TFrmMain::FormCreate()
 {
     setWindowTitle(QStringLiteral("Http测试工具 Pollinator v") + AnsiToQString(GetAppVersion()) + QStringLiteral("   ")
-                   + AuthorCredit());
+                   + authorCredit());
 
     const AppPaths paths = CurrentAppPaths();
     FHeadersFile = paths.headersFile.string();
@@ -456,12 +429,10 @@ void TFrmMain::edtUrlKeyDown(int key)
 
 void TFrmMain::edtUrlDblClick()
 {
-    edtUrl->clear();
-    edtUrl->paste();
+    ClearAndPaste(edtUrl);
 }
 
 void TFrmMain::edtDataDblClick()
 {
-    edtData->clear();
-    edtData->paste();
+    ClearAndPaste(edtData);
 }

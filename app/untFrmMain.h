@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ResponseTextBox.h"
-#include "util/HeadersFile.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -9,7 +8,10 @@
 #include <string>
 
 class BrowserWait;
+class HeaderTable;
 class HttpEngine;
+struct HttpEngineKind;
+struct LivePageRequest;
 class IniFile;
 class QCheckBox;
 class QComboBox;
@@ -22,7 +24,6 @@ class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-class QTreeWidget;
 class QWidget;
 class StatusBarPanels;
 class WebBrowser;
@@ -35,22 +36,12 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // Header table operations.
+    // Header table operations, run on lvwHeaders.
     int FindHeader(const std::string& name) const;
     void AddHeader(const std::string& name, const std::string& value);
     void DeleteHeader(const std::string& name);
     std::string BuildHeaderBlock() const;
-
-    // Rows of the header table as byte text; every row keeps the exact bytes it was given.
-    int headerCount() const;
-    std::string headerName(int row) const;
-    std::string headerValue(int row) const;
-    // Every row as name/value bytes, in table order.
-    HeaderRows headerRows() const;
-    void setHeaderValue(int row, const std::string& value);
-    void setHeaderName(int row, const std::string& name);
-    // Appends a row without the duplicate test of AddHeader (the restore of the saved list).
-    void appendHeaderRow(const std::string& name, const std::string& value);
+    void PushCookiesToBrowser();
 
     // Settings.
     void LoadSettings();
@@ -95,9 +86,9 @@ private:
     void edtUrlDblClick();
     void edtDataDblClick();
     void LoadProxySettings();
-    void RestoreHeaderTable();
+    void restoreHeaderTable();
     IniFile& settingsFile() const;
-    void SyncResponseCookies(HttpEngine& engine);
+    void syncResponseCookies(HttpEngine& engine);
 
     void createTopPanel();
     void createButtonGroup();
@@ -113,15 +104,17 @@ private:
     // False when the wait ended before the control became interactive and the handler is to stop.
     bool waitUntilInteractive();
     void endBrowserWaits();
+    void showLivePage();
+    void OpenLivePage();
+    void tellRowsNotSent(const LivePageRequest& live);
+    void wb1DocumentComplete();
     void centreOnScreen();
-    template <typename Sender, typename Signal>
-    void connectGuarded(Sender* sender, Signal signal, void (TFrmMain::*handler)());
 
     // Steps of the send handler.
     void askToDropAcceptEncoding();
     void prepareStatus();
-    std::unique_ptr<HttpEngine> createEngine(const std::string& engineName) const;
-    void applyProxy(HttpEngine& engine, const std::string& engineName) const;
+    std::unique_ptr<HttpEngine> createEngine(const HttpEngineKind& kind) const;
+    void applyProxy(HttpEngine& engine, const HttpEngineKind& kind) const;
     void applyHeaderRows(HttpEngine& engine) const;
     void sendBody(HttpEngine& engine, const std::string& method, const std::string& postData);
     void exchange(HttpEngine& engine, const std::string& body);
@@ -147,7 +140,7 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* edtData = nullptr;
     QLabel* lblHeaders = nullptr;
-    QTreeWidget* lvwHeaders = nullptr;
+    HeaderTable* lvwHeaders = nullptr;
     QGroupBox* grpBtns = nullptr;
     QComboBox* cbbComponent = nullptr;
     QComboBox* cbbMethod = nullptr;

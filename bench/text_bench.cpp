@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/UTF8Unit.h"
-#include "util/Utf8Validator.h"
+#include "util/fast/Utf8Validator.h"
 
 #include <cstdio>
 #include <string>

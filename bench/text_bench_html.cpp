@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include "platform/AnsiCodePage.h"
-#include "util/CookieTextUnit.h"
+#include "util/AnsiCodePage.h"
+#include "util/HtmlInnerText.h"
 
 #include <cstdio>
 #include <malloc.h>

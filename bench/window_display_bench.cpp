@@ -1,5 +1,5 @@
 #include "app/ResponseTextBox.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "util/UTF8Unit.h"
 
 #include <QApplication>

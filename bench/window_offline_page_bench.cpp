@@ -1,6 +1,6 @@
-#include "platform/AnsiCodePage.h"
-#include "platform/WebBrowser.h"
-#include "platform/WebBrowserOfflinePages.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserOfflinePages.h"
+#include "util/AnsiCodePage.h"
 
 #include <QApplication>
 #include <QBuffer>

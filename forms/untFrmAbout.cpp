@@ -1,12 +1,12 @@
 #include "forms/untFrmAbout.h"
 
-#include "app/CentreOnWindow.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/JpegDecoder.h"
-#include "platform/PollinatorError.h"
 #include "platform/Resources.h"
-#include "util/VersionUnit.h"
+#include "platform/VersionUnit.h"
+#include "ui/CentreOnWindow.h"
+#include "util/PollinatorError.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -18,14 +18,14 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kGrey(128, 128, 128);
 
-QFont LayoutFont(int pixels)
+QFont layoutFont(int pixels)
 {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(pixels);
     return font;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint place)
+QLabel* placedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -34,7 +34,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint pla
     return label;
 }
 
-void SetTextColour(QLabel* label, const QColor& colour)
+void setTextColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -42,7 +42,7 @@ void SetTextColour(QLabel* label, const QColor& colour)
 }
 
 // A missing or damaged picture leaves the place empty; the window is still worth showing.
-QPixmap AboutPicture()
+QPixmap aboutPicture()
 {
     RgbPicture picture;
     try {
@@ -61,36 +61,36 @@ QPixmap AboutPicture()
 
 TfrmAbout::TfrmAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , FOwner(owner)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setFont(LayoutFont(13));
+    setFont(layoutFont(13));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
     setFixedSize(414, 234);
-    CreateControls();
+    createControls();
     FormCreate();
 }
 
-void TfrmAbout::CreateControls()
+void TfrmAbout::createControls()
 {
-    lblTitle = Label(this, "lblTitle", QString(), QPoint(15, 42));
-    lblTitle->setFont(LayoutFont(15));
-    SetTextColour(lblTitle, kBlue);
-    Label2 = Label(this, "Label2", QStringLiteral("作者:"), QPoint(15, 77));
-    lblAuthor = Label(this, "lblAuthor", QString(), QPoint(53, 78));
-    SetTextColour(lblAuthor, kBlue);
-    lblVersion = Label(this, "lblVersion", QString(), QPoint(15, 112));
+    lblTitle = placedLabel(this, "lblTitle", QString(), QPoint(15, 42));
+    lblTitle->setFont(layoutFont(15));
+    setTextColour(lblTitle, kBlue);
+    Label2 = placedLabel(this, "Label2", QStringLiteral("作者:"), QPoint(15, 77));
+    lblAuthor = placedLabel(this, "lblAuthor", QString(), QPoint(53, 78));
+    setTextColour(lblAuthor, kBlue);
+    lblVersion = placedLabel(this, "lblVersion", QString(), QPoint(15, 112));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    const QPixmap picture = AboutPicture();
+    const QPixmap picture = aboutPicture();
     Image1->setPixmap(picture);
     Image1->setGeometry(QRect(QPoint(248, 32), picture.size()));
 
-    Label1 = Label(this, "Label1", QStringLiteral("编程不易，打赏随意"), QPoint(252, 168));
-    SetTextColour(Label1, kGrey);
+    Label1 = placedLabel(this, "Label1", QStringLiteral("编程不易，打赏随意"), QPoint(252, 168));
+    setTextColour(Label1, kGrey);
 }
 
 void TfrmAbout::FormCreate()
@@ -113,8 +113,8 @@ void TfrmAbout::FormCreate()
 void TfrmAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!FCentred) {
-        FCentred = true;
-        CentreOnWindow(this, FOwner);
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnWindow(this, m_owner);
     }
 }

@@ -23,9 +23,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CreateControls();
+    void createControls();
     void FormCreate();
 
-    QWidget* FOwner;
-    bool FCentred = false;
+    QWidget* m_owner;
+    bool m_centred = false;
 };

@@ -1,12 +1,14 @@
 #include "forms/untFrmHeader.h"
 
-#include "app/AnchorLayout.h"
-#include "app/HandlerGuard.h"
-#include "app/MessageSeam.h"
-#include "app/PasteSafeTextBox.h"
-#include "app/untFrmMain.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/Resources.h"
+#include "ui/AnchorLayout.h"
+#include "ui/CentreOnWindow.h"
+#include "ui/ClearAndPaste.h"
+#include "ui/HandlerGuard.h"
+#include "ui/HeaderTable.h"
+#include "ui/MessageSeam.h"
+#include "ui/PasteSafeTextBox.h"
 #include "util/LocaleCompare.h"
 
 #include <QCheckBox>
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -29,7 +30,7 @@ const QString kAddCaption = QStringLiteral("添加");
 
 // Folds the letters A-Z only. Works on characters, so the bytes of a Chinese character that
 // happen to look like capitals stay as they are.
-QString FoldAZ(QString text)
+QString foldAZ(QString text)
 {
     for (QChar& c : text) {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
@@ -40,7 +41,7 @@ QString FoldAZ(QString text)
 }
 
 // Suggestion lines are name=value; a line without "=" names nothing.
-bool SplitOption(const std::string& entry, std::string& name, std::string& value)
+bool splitOption(const std::string& entry, std::string& name, std::string& value)
 {
     const size_t equals = entry.find('=');
     if (equals == std::string::npos) {
@@ -53,20 +54,20 @@ bool SplitOption(const std::string& entry, std::string& name, std::string& value
 
 } // namespace
 
-TFrmHeader::TFrmHeader(TFrmMain& mainWindow)
-    : QWidget(&mainWindow, Qt::Window)
-    , FMain(mainWindow)
+TFrmHeader::TFrmHeader(HeaderTable& table)
+    : QWidget(table.window(), Qt::Window)
+    , m_table(table)
 {
     setObjectName(QStringLiteral("FrmHeader"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("头部字段编辑"));
     // Before the controls: the labels take their size from the font.
     FormCreate();
-    CreateControls();
-    ConnectHandlers();
+    createControls();
+    connectHandlers();
 }
 
-void TFrmHeader::CreateControls()
+void TFrmHeader::createControls()
 {
     auto* layout = new AnchorLayout(this, QSize(kDesignWidth, kDesignHeight));
     using A = AnchorLayout;
@@ -130,25 +131,21 @@ void TFrmHeader::CreateControls()
     mmoHeaderValue->setFocus();
 }
 
-void TFrmHeader::ConnectHandlers()
+void TFrmHeader::connectHandlers()
 {
-    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnEditClick(); }); });
-    connect(btnCancle, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCancleClick(); }); });
-    connect(cbbHeaderNames, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { RunGuarded(this, [this, index] { cbbHeaderNamesClick(index); }); });
-    connect(chkHeaderLowerCase, &QCheckBox::clicked, this,
-            [this] { RunGuarded(this, [this] { chkHeaderLowerCaseClick(); }); });
-    connect(edtHeaderName, &QLineEdit::textChanged, this,
-            [this] { RunGuarded(this, [this] { edtHeaderNameChange(); }); });
-    connect(cbbHeaderOptions, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { RunGuarded(this, [this, index] { cbbHeaderOptionsClick(index); }); });
+    ConnectGuarded(this, btnEdit, &QPushButton::clicked, &TFrmHeader::btnEditClick);
+    ConnectGuarded(this, btnCancle, &QPushButton::clicked, &TFrmHeader::btnCancleClick);
+    ConnectGuarded(this, cbbHeaderNames, qOverload<int>(&QComboBox::activated), &TFrmHeader::cbbHeaderNamesClick);
+    ConnectGuarded(this, chkHeaderLowerCase, &QCheckBox::clicked, &TFrmHeader::chkHeaderLowerCaseClick);
+    ConnectGuarded(this, edtHeaderName, &QLineEdit::textChanged, &TFrmHeader::edtHeaderNameChange);
+    ConnectGuarded(this, cbbHeaderOptions, qOverload<int>(&QComboBox::activated), &TFrmHeader::cbbHeaderOptionsClick);
     mmoHeaderValue->installEventFilter(this);
     mmoHeaderValue->viewport()->installEventFilter(this);
 }
 
 void TFrmHeader::FormCreate()
 {
-    setFont(FMain.font());
+    setFont(parentWidget()->font());
     FHeaderOptions = SplitString(LoadResource("HeaderOptions", "TXT"), "");
     for (std::string& entry : FHeaderOptions) {
         if (IsUTF8String(entry)) {
@@ -160,11 +157,9 @@ void TFrmHeader::FormCreate()
 void TFrmHeader::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!FCentred) {
-        FCentred = true;
-        QRect frame = frameGeometry();
-        frame.moveCenter(FMain.frameGeometry().center());
-        move(frame.topLeft());
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnWindow(this, parentWidget());
     }
 }
 
@@ -186,13 +181,13 @@ bool TFrmHeader::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmHeader::EditItem(int row)
 {
-    FItem = QPersistentModelIndex(FMain.lvwHeaders->model()->index(row, 0));
-    FItemName.bytes = FMain.headerName(row);
-    edtHeaderName->setText(AnsiToQString(FItemName.bytes));
-    FItemName.shown = edtHeaderName->text();
-    FItemValue.bytes = FMain.headerValue(row);
-    mmoHeaderValue->setPlainText(AnsiToQString(FItemValue.bytes));
-    FItemValue.shown = mmoHeaderValue->toPlainText();
+    FItem = m_table.handle(row);
+    m_itemName.bytes = m_table.name(row);
+    edtHeaderName->setText(AnsiToQString(m_itemName.bytes));
+    m_itemName.shown = edtHeaderName->text();
+    m_itemValue.bytes = m_table.value(row);
+    mmoHeaderValue->setPlainText(AnsiToQString(m_itemValue.bytes));
+    m_itemValue.shown = mmoHeaderValue->toPlainText();
     setWindowTitle(QStringLiteral("头部字段编辑"));
     btnEdit->setText(QStringLiteral("修改"));
     edtHeaderName->setEnabled(false);
@@ -202,24 +197,24 @@ void TFrmHeader::EditItem(int row)
 void TFrmHeader::btnEditClick()
 {
     if (btnEdit->text() == kAddCaption) {
-        ConfirmAdd();
+        confirmAdd();
     } else {
-        ConfirmEdit();
+        confirmEdit();
     }
 }
 
-void TFrmHeader::ConfirmEdit()
+void TFrmHeader::confirmEdit()
 {
     // The main window stays usable while this editor is open: the row may be gone by now. The
     // window stays open then, so the typed value is not lost.
     if (!FItem.isValid()) {
         Messages().showMessage(
-            this, QStringLiteral("字段 ") + AnsiToQString(FItemName.bytes) + QStringLiteral(" 已不存在，修改未保存"));
+            this, QStringLiteral("字段 ") + AnsiToQString(m_itemName.bytes) + QStringLiteral(" 已不存在，修改未保存"));
         return;
     }
     const int row = FItem.row();
-    FMain.setHeaderName(row, FItemName.bytesFor(edtHeaderName->text()));
-    FMain.setHeaderValue(row, FItemValue.bytesFor(mmoHeaderValue->toPlainText()));
+    m_table.setName(row, m_itemName.bytesFor(edtHeaderName->text()));
+    m_table.setValue(row, m_itemValue.bytesFor(mmoHeaderValue->toPlainText()));
     close();
 }
 
@@ -228,13 +223,13 @@ std::string TFrmHeader::HeldText::bytesFor(const QString& text) const
     return text == shown ? bytes : QStringToAnsi(text);
 }
 
-void TFrmHeader::ConfirmAdd()
+void TFrmHeader::confirmAdd()
 {
     if (edtHeaderName->text().isEmpty()) {
         Messages().showMessage(this, QStringLiteral("字段名不能为空"));
         return;
     }
-    FMain.AddHeader(QStringToAnsi(edtHeaderName->text()), QStringToAnsi(mmoHeaderValue->toPlainText()));
+    m_table.AddHeader(QStringToAnsi(edtHeaderName->text()), QStringToAnsi(mmoHeaderValue->toPlainText()));
     close();
 }
 
@@ -247,14 +242,14 @@ void TFrmHeader::cbbHeaderNamesClick(int index)
 {
     edtHeaderName->setText(cbbHeaderNames->itemText(index));
     if (chkHeaderLowerCase->isChecked()) {
-        edtHeaderName->setText(FoldAZ(edtHeaderName->text()));
+        edtHeaderName->setText(foldAZ(edtHeaderName->text()));
     }
 }
 
 void TFrmHeader::chkHeaderLowerCaseClick()
 {
     if (chkHeaderLowerCase->isChecked()) {
-        edtHeaderName->setText(FoldAZ(edtHeaderName->text()));
+        edtHeaderName->setText(foldAZ(edtHeaderName->text()));
     }
 }
 
@@ -262,22 +257,22 @@ void TFrmHeader::edtHeaderNameChange()
 {
     cbbHeaderOptions->hide();
     cbbHeaderOptions->clear();
-    const QString folded = FoldAZ(edtHeaderName->text());
-    if (!HasOptionsFor(QStringToAnsi(folded))) {
+    const QString folded = foldAZ(edtHeaderName->text());
+    if (!hasOptionsFor(QStringToAnsi(folded))) {
         return;
     }
-    FillOptionsFor(folded);
+    fillOptionsFor(folded);
     cbbHeaderOptions->setCurrentIndex(-1);
     cbbHeaderOptions->show();
 }
 
 // The same test as a sorted name=value list's name lookup: locale-aware, without regard to case.
-bool TFrmHeader::HasOptionsFor(const std::string& foldedName) const
+bool TFrmHeader::hasOptionsFor(const std::string& foldedName) const
 {
     std::string name;
     std::string value;
     for (const std::string& entry : FHeaderOptions) {
-        if (SplitOption(entry, name, value) && LocaleCompareText(name, foldedName) == 0) {
+        if (splitOption(entry, name, value) && LocaleCompareText(name, foldedName) == 0) {
             return true;
         }
     }
@@ -285,12 +280,12 @@ bool TFrmHeader::HasOptionsFor(const std::string& foldedName) const
 }
 
 // The entries themselves match by their name with A-Z folded, exactly otherwise.
-void TFrmHeader::FillOptionsFor(const QString& foldedName)
+void TFrmHeader::fillOptionsFor(const QString& foldedName)
 {
     std::string name;
     std::string value;
     for (const std::string& entry : FHeaderOptions) {
-        if (SplitOption(entry, name, value) && FoldAZ(AnsiToQString(name)) == foldedName) {
+        if (splitOption(entry, name, value) && foldAZ(AnsiToQString(name)) == foldedName) {
             cbbHeaderOptions->addItem(AnsiToQString(value));
         }
     }
@@ -303,6 +298,5 @@ void TFrmHeader::cbbHeaderOptionsClick(int index)
 
 void TFrmHeader::mmoHeaderValueDblClick()
 {
-    mmoHeaderValue->clear();
-    mmoHeaderValue->paste();
+    ClearAndPaste(mmoHeaderValue);
 }

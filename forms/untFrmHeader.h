@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/HeaderTable.h"
 #include "util/UTF8Unit.h"
 
-#include <QPersistentModelIndex>
 #include <QWidget>
 #include <string>
 
@@ -12,16 +12,16 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TFrmMain;
 
-// The editor of one request header: adds a header to the main window's table, or changes the
-// row handed to EditItem. Shown without blocking; released when it closes.
+// The editor of one request header: adds a header to a header table, or changes the row handed
+// to EditItem. A window of its own over the table's window, shown without blocking; released when
+// it closes.
 class TFrmHeader : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFrmHeader(TFrmMain& mainWindow);
+    explicit TFrmHeader(HeaderTable& table);
 
     void EditItem(int row);
 
@@ -39,15 +39,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CreateControls();
-    void ConnectHandlers();
+    void createControls();
+    void connectHandlers();
     void FormCreate();
-    void ConfirmEdit();
-    void ConfirmAdd();
-    bool HasOptionsFor(const std::string& foldedName) const;
-    void FillOptionsFor(const QString& foldedName);
+    void confirmEdit();
+    void confirmAdd();
+    bool hasOptionsFor(const std::string& foldedName) const;
+    void fillOptionsFor(const QString& foldedName);
 
-    TFrmMain& FMain;
+    HeaderTable& m_table;
     // A row's text as its bytes and as its box showed it: an unchanged box gives back the exact
     // bytes, also those the code page cannot show and line breaks the box rewrites.
     struct HeldText
@@ -58,11 +58,11 @@ private:
         std::string bytesFor(const QString& text) const;
     };
 
-    QPersistentModelIndex FItem;
-    HeldText FItemName;
-    HeldText FItemValue;
+    HeaderTable::RowHandle FItem;
+    HeldText m_itemName;
+    HeldText m_itemValue;
     StringList FHeaderOptions;
-    bool FCentred = false;
+    bool m_centred = false;
 
 public:
     // Controls; each also carries its name as objectName.

@@ -1,11 +1,12 @@
 #include "forms/untFrmNote.h"
 
-#include "app/AnchorLayout.h"
-#include "app/CentreOnWindow.h"
-#include "app/WindowOuterSize.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/FontExists.h"
 #include "platform/Resources.h"
+#include "ui/AnchorLayout.h"
+#include "ui/CentreOnWindow.h"
+#include "ui/WindowOuterSize.h"
+#include "util/AnsiCodePage.h"
 #include "util/StringListText.h"
 #include "util/UTF8Unit.h"
 
@@ -20,7 +21,7 @@ const char kLayoutFamily[] = "微软雅黑";
 const char kFallbackFamily[] = "宋体";
 
 // The box's own font, whole, so that it takes nothing from the window's.
-QFont LayoutFont()
+QFont layoutFont()
 {
     QFont font(QString::fromUtf8(kLayoutFamily));
     font.setPixelSize(13);
@@ -35,7 +36,7 @@ TfrmNote::TfrmNote(QWidget* owner, FontQuery fontExists)
     : QDialog(owner,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
-    , FOwner(owner)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("frmNote"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/NoteWindow")));
@@ -50,7 +51,7 @@ TfrmNote::TfrmNote(QWidget* owner, FontQuery fontExists)
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(palette);
-    Memo1->setFont(LayoutFont());
+    Memo1->setFont(layoutFont());
 
     SetOuterSize(this, kOuterSize);
     FormCreate(fontExists ? fontExists : FontQuery(FontExists));
@@ -89,8 +90,8 @@ void TfrmNote::LoadTextResource(const std::string& name, const std::string& type
 void TfrmNote::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!FCentred) {
-        FCentred = true;
-        CentreOnWindow(this, FOwner);
+    if (!m_centred) {
+        m_centred = true;
+        CentreOnWindow(this, m_owner);
     }
 }

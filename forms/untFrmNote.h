@@ -29,6 +29,6 @@ protected:
 private:
     void FormCreate(const FontQuery& fontExists);
 
-    QWidget* FOwner;
-    bool FCentred = false;
+    QWidget* m_owner;
+    bool m_centred = false;
 };

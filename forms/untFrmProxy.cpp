@@ -1,14 +1,15 @@
 #include "forms/untFrmProxy.h"
 
-#include "app/HandlerGuard.h"
-#include "app/MenuIcons.h"
-#include "app/MessageSeam.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
-#include "platform/PollinatorError.h"
-#include "util/SettingsKeys.h"
+#include "ui/HandlerGuard.h"
+#include "ui/MenuIcons.h"
+#include "ui/MessageSeam.h"
+#include "ui/SettingsKeys.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +28,7 @@ constexpr int kClientHeight = 331;
 
 const QString kPasswordHint = QStringLiteral("用户名和密码为可选项，如无密码请留空");
 
-QFont LayoutFont()
+QFont layoutFont()
 {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
@@ -35,32 +36,32 @@ QFont LayoutFont()
 }
 
 template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
+Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QLabel* AutoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
+QLabel* autoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
 {
-    auto* label = Named(new QLabel(text, parent), name);
+    auto* label = named(new QLabel(text, parent), name);
     label->adjustSize();
     label->move(place);
     return label;
 }
 
-QLineEdit* EditBox(QWidget* parent, const char* name, QRect place)
+QLineEdit* editBox(QWidget* parent, const char* name, QRect place)
 {
-    auto* box = Named(new QLineEdit(parent), name);
+    auto* box = named(new QLineEdit(parent), name);
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setGeometry(place);
     return box;
 }
 
 // Neither button is the window's default: Enter in a box presses nothing.
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRect place)
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& text, QRect place)
 {
-    auto* button = Named(new QPushButton(text, parent), name);
+    auto* button = named(new QPushButton(text, parent), name);
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setGeometry(place);
@@ -77,40 +78,40 @@ TFrmProxy::TFrmProxy(QWidget* owner)
     setObjectName(QStringLiteral("FrmProxy"));
     setWindowTitle(QStringLiteral("代理服务器"));
     setWindowIcon(MenuIconAt(MenuIcon::GreenGlobe));
-    setFont(LayoutFont());
+    setFont(layoutFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
-    CreateControls();
-    ConnectHandlers();
+    createControls();
+    connectHandlers();
     RunGuarded(this, [this] { FormCreate(); });
 }
 
 TFrmProxy::~TFrmProxy() = default;
 
-void TFrmProxy::CreateControls()
+void TFrmProxy::createControls()
 {
-    lbl1 = AutoSizedLabel(this, "lbl1", QStringLiteral("只支持http代理"), QPoint(112, 2));
+    lbl1 = autoSizedLabel(this, "lbl1", QStringLiteral("只支持http代理"), QPoint(112, 2));
     lbl1->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
 
-    lblProxyServer = AutoSizedLabel(this, "lblProxyServer", QStringLiteral("服务器"), QPoint(22, 33));
-    edtProxyServer = EditBox(this, "edtProxyServer", QRect(96, 29, 185, 27));
-    lblProxyPort = AutoSizedLabel(this, "lblProxyPort", QStringLiteral("端口"), QPoint(22, 75));
-    edtProxyPort = EditBox(this, "edtProxyPort", QRect(96, 71, 185, 27));
-    lblProxylUser = AutoSizedLabel(this, "lblProxylUser", QStringLiteral("用户名"), QPoint(22, 117));
-    edtProxyUser = EditBox(this, "edtProxyUser", QRect(96, 113, 185, 27));
+    lblProxyServer = autoSizedLabel(this, "lblProxyServer", QStringLiteral("服务器"), QPoint(22, 33));
+    edtProxyServer = editBox(this, "edtProxyServer", QRect(96, 29, 185, 27));
+    lblProxyPort = autoSizedLabel(this, "lblProxyPort", QStringLiteral("端口"), QPoint(22, 75));
+    edtProxyPort = editBox(this, "edtProxyPort", QRect(96, 71, 185, 27));
+    lblProxylUser = autoSizedLabel(this, "lblProxylUser", QStringLiteral("用户名"), QPoint(22, 117));
+    edtProxyUser = editBox(this, "edtProxyUser", QRect(96, 113, 185, 27));
     edtProxyUser->setToolTip(kPasswordHint);
-    lblProxyPwd = AutoSizedLabel(this, "lblProxyPwd", QStringLiteral("密码"), QPoint(22, 159));
-    edtProxyPwd = EditBox(this, "edtProxyPwd", QRect(96, 155, 185, 27));
+    lblProxyPwd = autoSizedLabel(this, "lblProxyPwd", QStringLiteral("密码"), QPoint(22, 159));
+    edtProxyPwd = editBox(this, "edtProxyPwd", QRect(96, 155, 185, 27));
     edtProxyPwd->setToolTip(kPasswordHint);
     edtProxyPwd->setEchoMode(QLineEdit::Password);
     // Every character as "*", whatever the style would draw.
     edtProxyPwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    lblTips = AutoSizedLabel(this, "lblTips", QStringLiteral("代理用户名和密码功能未经测试，不知道是否有用"),
+    lblTips = autoSizedLabel(this, "lblTips", QStringLiteral("代理用户名和密码功能未经测试，不知道是否有用"),
                              QPoint(32, 210));
 
-    btnSave = Button(this, "btnSave", QStringLiteral("保存"), QRect(64, 258, 105, 41));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("取消"), QRect(240, 258, 105, 41));
+    btnSave = pushButton(this, "btnSave", QStringLiteral("保存"), QRect(64, 258, 105, 41));
+    btnCancel = pushButton(this, "btnCancel", QStringLiteral("取消"), QRect(240, 258, 105, 41));
 
     QWidget* const order[] = {edtProxyServer, edtProxyPort, btnSave, btnCancel, edtProxyUser, edtProxyPwd};
     for (size_t i = 1; i < std::size(order); ++i) {
@@ -119,10 +120,10 @@ void TFrmProxy::CreateControls()
     edtProxyServer->setFocus();
 }
 
-void TFrmProxy::ConnectHandlers()
+void TFrmProxy::connectHandlers()
 {
-    connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCancelClick(); }); });
+    ConnectGuarded(this, btnSave, &QPushButton::clicked, &TFrmProxy::btnSaveClick);
+    ConnectGuarded(this, btnCancel, &QPushButton::clicked, &TFrmProxy::btnCancelClick);
 }
 
 void TFrmProxy::FormCreate()
@@ -136,23 +137,23 @@ void TFrmProxy::FormCreate()
     WipeText(stored);
     edtProxyPwd->setText(AnsiToQString(password.text));
     WipeText(password.text);
-    FPasswordLost = password.undecryptable;
+    m_passwordLost = password.undecryptable;
 }
 
 void TFrmProxy::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (FShown) {
+    if (m_shown) {
         return;
     }
-    FShown = true;
-    if (FPasswordLost) {
+    m_shown = true;
+    if (m_passwordLost) {
         // Once the window is on screen, so that the message stands in front of it.
-        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { TellUndecryptablePassword(); }); });
+        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { tellUndecryptablePassword(); }); });
     }
 }
 
-void TFrmProxy::TellUndecryptablePassword()
+void TFrmProxy::tellUndecryptablePassword()
 {
     Messages().showMessage(this, QStringLiteral("代理密码无法解密，请重新输入"));
 }

@@ -28,15 +28,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CreateControls();
-    void ConnectHandlers();
+    void createControls();
+    void connectHandlers();
     void FormCreate();
-    void TellUndecryptablePassword();
+    void tellUndecryptablePassword();
 
     std::unique_ptr<IniFile> FIniFile;
     // The stored password was in the protected form but did not decrypt; said once, when the window shows.
-    bool FPasswordLost = false;
-    bool FShown = false;
+    bool m_passwordLost = false;
+    bool m_shown = false;
 
 public:
     // Controls; each also carries its name as objectName.

@@ -7,27 +7,27 @@
 
 namespace {
 
-std::optional<std::filesystem::path>& ExecutableOverride()
+std::optional<std::filesystem::path>& executableOverride()
 {
     static std::optional<std::filesystem::path> path;
     return path;
 }
 
-std::filesystem::path RunningExecutable()
+std::filesystem::path runningExecutable()
 {
-    if (ExecutableOverride()) {
-        return *ExecutableOverride();
+    if (executableOverride()) {
+        return *executableOverride();
     }
     return std::filesystem::read_symlink("/proc/self/exe");
 }
 
-bool IsWritableFolder(const std::filesystem::path& folder)
+bool isWritableFolder(const std::filesystem::path& folder)
 {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // /usr holds what packages install; root can write there, but a settings file must not land in /usr/bin.
-bool IsUnderUsr(const std::filesystem::path& folder)
+bool isUnderUsr(const std::filesystem::path& folder)
 {
     const std::filesystem::path normal = folder.lexically_normal();
     return normal.is_absolute() && std::distance(normal.begin(), normal.end()) >= 2
@@ -60,7 +60,7 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 {
     const std::filesystem::path settingsFile = SettingsFileNameFor(executable);
     std::filesystem::path folder = executable.parent_path();
-    if (IsUnderUsr(folder) || !IsWritableFolder(folder)) {
+    if (isUnderUsr(folder) || !isWritableFolder(folder)) {
         folder = configFolder;
         // A folder that cannot be made shows up as a write error naming the file, at the first save.
         std::error_code ignored;
@@ -73,15 +73,15 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 
 AppPaths CurrentAppPaths()
 {
-    return AppPathsFor(RunningExecutable(), UserConfigFolder());
+    return AppPathsFor(runningExecutable(), UserConfigFolder());
 }
 
 std::filesystem::path RunningExecutablePath()
 {
-    return RunningExecutable();
+    return runningExecutable();
 }
 
 void OverrideExecutablePath(std::optional<std::filesystem::path> executable)
 {
-    ExecutableOverride() = std::move(executable);
+    executableOverride() = std::move(executable);
 }

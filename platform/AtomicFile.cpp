@@ -46,7 +46,7 @@ constexpr int kMaxLinkHops = 40;
 
 // The file that a write through `path` changes: `path` itself, or the end of its chain of links. A
 // link that leads nowhere yet names the file to create.
-std::filesystem::path WriteTargetOf(const std::filesystem::path& path)
+std::filesystem::path writeTargetOf(const std::filesystem::path& path)
 {
     std::filesystem::path current = path;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
@@ -65,7 +65,7 @@ std::filesystem::path WriteTargetOf(const std::filesystem::path& path)
 
 // A path that holds anything but a regular file (or nothing yet) is not ours to replace. The error
 // names the path as the user knows it.
-void RefuseUnlessRegularOrMissing(const std::filesystem::path& target, const std::filesystem::path& path)
+void refuseUnlessRegularOrMissing(const std::filesystem::path& target, const std::filesystem::path& path)
 {
     struct stat info
     { };
@@ -118,8 +118,8 @@ bool IsWriteProtected(const std::filesystem::path& path)
 
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view content)
 {
-    const std::filesystem::path target = WriteTargetOf(path);
-    RefuseUnlessRegularOrMissing(target, path);
+    const std::filesystem::path target = writeTargetOf(path);
+    refuseUnlessRegularOrMissing(target, path);
     if (IsWriteProtected(target)) {
         ThrowFileError("无法写入文件 ", target, errno);
     }
@@ -132,7 +132,7 @@ void DeleteWritableFile(const std::filesystem::path& path)
 {
     std::filesystem::path target;
     try {
-        target = WriteTargetOf(path);
+        target = writeTargetOf(path);
     } catch (const std::exception&) {
         return;
     }

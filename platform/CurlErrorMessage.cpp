@@ -1,6 +1,6 @@
 #include "platform/CurlErrorMessage.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 namespace {
 

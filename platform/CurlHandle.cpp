@@ -1,7 +1,7 @@
 #include "platform/CurlHandle.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 CurlHandle::CurlHandle()
     : m_handle(curl_easy_init())

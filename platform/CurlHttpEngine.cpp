@@ -1,9 +1,9 @@
 #include "platform/CurlHttpEngine.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/CurlErrorMessage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <algorithm>
 
@@ -12,7 +12,6 @@ namespace {
 constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
-constexpr int kNamedProxy = 2; // the platform engines' "use this proxy server" setting
 constexpr long kProxyAuthenticationRequired = 407;
 
 bool isTokenChar(char c)
@@ -35,6 +34,28 @@ std::string wireMethod(const std::string& method)
         }
     }
     return method;
+}
+
+// A port, when the proxy text names one, must be a number libcurl can connect to.
+bool hasUsablePort(const std::string& server)
+{
+    std::string_view address(server);
+    if (const size_t scheme = address.find("://"); scheme != std::string_view::npos) {
+        address.remove_prefix(scheme + 3);
+    }
+    address = address.substr(0, address.find('/'));
+    const size_t hostEnd = address.empty() || address.front() != '[' ? 0 : address.find(']');
+    const size_t colon = address.find(':', hostEnd == std::string_view::npos ? 0 : hostEnd);
+    if (colon == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view port = address.substr(colon + 1);
+    if (port.empty() || port.size() > 5
+        || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const long number = std::stol(std::string(port));
+    return number >= 1 && number <= 65535;
 }
 
 std::string limitText(int64_t bytes)
@@ -116,6 +137,10 @@ void CurlHttpEngine::setProxy(int setting, const std::string& server)
     if (server.empty() || server.find_first_of(std::string(" \r\n\0", 4)) != std::string::npos
         || (hasScheme && LowerAZ(server.substr(0, 7)) != "http://")) {
         throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口): ") + server);
+    }
+    if (!hasUsablePort(server)) {
+        // Passed on, a port like "abc" would come back from curl as a host that cannot be resolved.
+        throw PollinatorError(Utf8ToAnsi(u8"代理服务器端口无效(应为 1-65535 的数字): ") + server);
     }
     m_proxy = server;
 }

@@ -1,8 +1,8 @@
 #include "platform/DataProtection.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,24 +66,24 @@ struct KeyRead
     std::string reason; // UTF-8, when refused
 };
 
-std::string KeyFileError(const char* whatUtf8, const std::filesystem::path& file, const std::string& reasonUtf8)
+std::string keyFileError(const char* whatUtf8, const std::filesystem::path& file, const std::string& reasonUtf8)
 {
     return Utf8ToAnsi(std::string(whatUtf8) + file.string() + " (" + reasonUtf8 + ")");
 }
 
-std::string SystemReason(int error)
+std::string systemReason(int error)
 {
     return std::generic_category().message(error);
 }
 
-void InitSodium()
+void initSodium()
 {
     if (sodium_init() < 0) {
         throw PollinatorError(Utf8ToAnsi(u8"无法初始化加密库 libsodium"));
     }
 }
 
-bool ReadAll(int fd, unsigned char* into, size_t size)
+bool readAll(int fd, unsigned char* into, size_t size)
 {
     size_t done = 0;
     while (done < size) {
@@ -99,7 +99,7 @@ bool ReadAll(int fd, unsigned char* into, size_t size)
     return true;
 }
 
-bool WriteAll(int fd, const unsigned char* from, size_t size)
+bool writeAll(int fd, const unsigned char* from, size_t size)
 {
     size_t done = 0;
     while (done < size) {
@@ -117,7 +117,7 @@ bool WriteAll(int fd, const unsigned char* from, size_t size)
 
 // Only this user's own private regular file of exactly the key's size is a key: a symbolic link,
 // a file someone else owns or may read, or one of another size is refused, never repaired.
-KeyRead ReadKeyFile(const std::filesystem::path& file, Key& key)
+KeyRead readKeyFile(const std::filesystem::path& file, Key& key)
 {
     const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
@@ -127,12 +127,12 @@ KeyRead ReadKeyFile(const std::filesystem::path& file, Key& key)
         if (errno == ELOOP) {
             return {KeyState::Refused, u8"它是符号链接"};
         }
-        return {KeyState::Refused, SystemReason(errno)};
+        return {KeyState::Refused, systemReason(errno)};
     }
     struct stat info
     { };
     if (::fstat(fd.get(), &info) != 0) {
-        return {KeyState::Refused, SystemReason(errno)};
+        return {KeyState::Refused, systemReason(errno)};
     }
     if (!S_ISREG(info.st_mode)) {
         return {KeyState::Refused, u8"它不是普通文件"};
@@ -143,69 +143,69 @@ KeyRead ReadKeyFile(const std::filesystem::path& file, Key& key)
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         return {KeyState::Refused, u8"其他用户可以访问它, 权限应为 0600"};
     }
-    if (info.st_size != static_cast<off_t>(kKeyBytes) || !ReadAll(fd.get(), key.bytes, kKeyBytes)) {
+    if (info.st_size != static_cast<off_t>(kKeyBytes) || !readAll(fd.get(), key.bytes, kKeyBytes)) {
         return {KeyState::Refused, u8"文件已损坏"};
     }
     return {KeyState::Read, {}};
 }
 
 // Creates each missing folder on the way with mode 0700.
-void MakePrivateFolder(const std::filesystem::path& folder)
+void makePrivateFolder(const std::filesystem::path& folder)
 {
     std::filesystem::path partial;
     for (const auto& part : folder) {
         partial /= part;
         if (::mkdir(partial.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-            throw PollinatorError(KeyFileError(u8"无法创建密钥文件夹: ", partial, SystemReason(errno)));
+            throw PollinatorError(keyFileError(u8"无法创建密钥文件夹: ", partial, systemReason(errno)));
         }
     }
 }
 
 // Written to a temporary file first and linked into place, so that no reader ever sees half a key
 // and two programs starting at once agree on one key.
-void CreateKeyFile(const std::filesystem::path& file, Key& key)
+void createKeyFile(const std::filesystem::path& file, Key& key)
 {
-    MakePrivateFolder(file.parent_path());
+    makePrivateFolder(file.parent_path());
     std::string temporary = (file.parent_path() / ".proxy-password.key.XXXXXX").string();
     const FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
-        throw PollinatorError(KeyFileError(u8"无法创建密钥文件: ", file, SystemReason(errno)));
+        throw PollinatorError(keyFileError(u8"无法创建密钥文件: ", file, systemReason(errno)));
     }
     randombytes_buf(key.bytes, kKeyBytes);
-    const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(fd.get(), key.bytes, kKeyBytes)
+    const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && writeAll(fd.get(), key.bytes, kKeyBytes)
         && ::fsync(fd.get()) == 0;
     const int writeError = errno;
     const bool linked = written && ::link(temporary.c_str(), file.c_str()) == 0;
     const int linkError = errno;
     ::unlink(temporary.c_str());
     if (!written) {
-        throw PollinatorError(KeyFileError(u8"无法写入密钥文件: ", file, SystemReason(writeError)));
+        throw PollinatorError(keyFileError(u8"无法写入密钥文件: ", file, systemReason(writeError)));
     }
     if (linked) {
         return;
     }
     if (linkError != EEXIST) {
-        throw PollinatorError(KeyFileError(u8"无法创建密钥文件: ", file, SystemReason(linkError)));
+        throw PollinatorError(keyFileError(u8"无法创建密钥文件: ", file, systemReason(linkError)));
     }
     // Another instance made the key meanwhile: use that one.
-    const KeyRead read = ReadKeyFile(file, key);
+    const KeyRead read = readKeyFile(file, key);
     if (read.state != KeyState::Read) {
-        throw PollinatorError(KeyFileError(u8"无法使用密钥文件: ", file, read.reason));
+        throw PollinatorError(keyFileError(u8"无法使用密钥文件: ", file, read.reason));
     }
 }
 
-void LoadOrCreateKey(Key& key)
+void loadOrCreateKey(Key& key)
 {
     const std::filesystem::path file = ProtectionKeyFile();
-    const KeyRead read = ReadKeyFile(file, key);
+    const KeyRead read = readKeyFile(file, key);
     if (read.state == KeyState::Missing) {
-        CreateKeyFile(file, key);
+        createKeyFile(file, key);
     } else if (read.state == KeyState::Refused) {
-        throw PollinatorError(KeyFileError(u8"无法使用密钥文件: ", file, read.reason));
+        throw PollinatorError(keyFileError(u8"无法使用密钥文件: ", file, read.reason));
     }
 }
 
-bool HasPrefix(const std::string& text)
+bool hasPrefix(const std::string& text)
 {
     return std::string_view(text).substr(0, sizeof kProtectedPrefix - 1) == kProtectedPrefix;
 }
@@ -222,9 +222,9 @@ std::string ProtectText(const std::string& plain)
     if (plain.empty()) {
         return std::string();
     }
-    InitSodium();
+    initSodium();
     Key key;
-    LoadOrCreateKey(key);
+    loadOrCreateKey(key);
 
     std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     unsigned char* nonce = sealed.data();
@@ -240,7 +240,7 @@ std::string ProtectText(const std::string& plain)
 
 UnprotectedText UnprotectText(const std::string& stored)
 {
-    if (!HasPrefix(stored)) {
+    if (!hasPrefix(stored)) {
         return {stored, false};
     }
     const UnprotectedText undecryptable{std::string(), true};
@@ -260,7 +260,7 @@ UnprotectedText UnprotectText(const std::string& stored)
         return undecryptable;
     }
     Key key;
-    if (ReadKeyFile(ProtectionKeyFile(), key).state != KeyState::Read) {
+    if (readKeyFile(ProtectionKeyFile(), key).state != KeyState::Read) {
         return undecryptable;
     }
     const unsigned char* nonce = sealed.data();

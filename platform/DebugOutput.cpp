@@ -1,6 +1,6 @@
 #include "platform/DebugOutput.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 
 #include <QLoggingCategory>
 

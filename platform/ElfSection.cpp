@@ -57,7 +57,7 @@ struct SectionHeader
     uint64_t link = 0;
 };
 
-std::optional<SectionHeader> ReadSectionHeader(const ElfReader& elf, uint64_t at)
+std::optional<SectionHeader> readSectionHeader(const ElfReader& elf, uint64_t at)
 {
     const auto name = ELF_FIELD(elf, at, Shdr, sh_name);
     const auto type = ELF_FIELD(elf, at, Shdr, sh_type);
@@ -70,7 +70,7 @@ std::optional<SectionHeader> ReadSectionHeader(const ElfReader& elf, uint64_t at
     return SectionHeader{*name, *type, *offset, *size, *link};
 }
 
-bool HoldsData(const SectionHeader& section, uint64_t fileSize)
+bool holdsData(const SectionHeader& section, uint64_t fileSize)
 {
     return section.type != SHT_NOBITS && section.offset <= fileSize && section.size <= fileSize - section.offset;
 }
@@ -83,7 +83,7 @@ struct SectionTable
     uint64_t namesIndex = 0;
 };
 
-std::optional<SectionTable> ReadSectionTable(const ElfReader& elf, uint64_t fileSize)
+std::optional<SectionTable> readSectionTable(const ElfReader& elf, uint64_t fileSize)
 {
     const auto offset = ELF_FIELD(elf, 0, Ehdr, e_shoff);
     const auto entrySize = ELF_FIELD(elf, 0, Ehdr, e_shentsize);
@@ -96,7 +96,7 @@ std::optional<SectionTable> ReadSectionTable(const ElfReader& elf, uint64_t file
     SectionTable table{*offset, *entrySize, *count, *namesIndex};
     // Many sections, or a names index beyond the 16-bit field, are kept in the first section header.
     if (table.count == 0 || table.namesIndex == SHN_XINDEX) {
-        const std::optional<SectionHeader> first = ReadSectionHeader(elf, table.offset);
+        const std::optional<SectionHeader> first = readSectionHeader(elf, table.offset);
         if (!first) {
             return std::nullopt;
         }
@@ -110,7 +110,7 @@ std::optional<SectionTable> ReadSectionTable(const ElfReader& elf, uint64_t file
     return table;
 }
 
-bool NameIs(const ByteSource& file, const SectionHeader& names, uint64_t nameOffset, std::string_view name)
+bool nameIs(const ByteSource& file, const SectionHeader& names, uint64_t nameOffset, std::string_view name)
 {
     if (nameOffset > names.size || name.size() + 1 > names.size - nameOffset) {
         return false;
@@ -135,19 +135,19 @@ std::optional<ElfSectionPlace> FindElfSection(const ByteSource& file, std::strin
     }
     const ElfReader elf(file, is64, bigEndian);
     const uint64_t fileSize = file.size();
-    const std::optional<SectionTable> table = ReadSectionTable(elf, fileSize);
+    const std::optional<SectionTable> table = readSectionTable(elf, fileSize);
     if (!table) {
         return std::nullopt;
     }
     const std::optional<SectionHeader> names
-        = ReadSectionHeader(elf, table->offset + table->namesIndex * table->entrySize);
-    if (!names || !HoldsData(*names, fileSize)) {
+        = readSectionHeader(elf, table->offset + table->namesIndex * table->entrySize);
+    if (!names || !holdsData(*names, fileSize)) {
         return std::nullopt;
     }
     for (uint64_t i = 0; i < table->count; ++i) {
-        const std::optional<SectionHeader> section = ReadSectionHeader(elf, table->offset + i * table->entrySize);
-        if (section && section->type != SHT_NULL && NameIs(file, *names, section->name, name)) {
-            if (!HoldsData(*section, fileSize)) {
+        const std::optional<SectionHeader> section = readSectionHeader(elf, table->offset + i * table->entrySize);
+        if (section && section->type != SHT_NULL && nameIs(file, *names, section->name, name)) {
+            if (!holdsData(*section, fileSize)) {
                 return std::nullopt;
             }
             return ElfSectionPlace{section->offset, section->size};

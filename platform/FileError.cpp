@@ -1,14 +1,14 @@
 #include "platform/FileError.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-const char* ReasonUtf8(int error)
+const char* reasonUtf8(int error)
 {
     switch (error) {
     case EACCES:
@@ -38,7 +38,7 @@ const char* ReasonUtf8(int error)
 
 std::string FileErrorReason(int error)
 {
-    const char* reason = ReasonUtf8(error);
+    const char* reason = reasonUtf8(error);
     return reason ? Utf8ToAnsi(reason) : std::string(std::strerror(error));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/FontExists.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 
 #include <QFontDatabase>
 #include <QStringList>

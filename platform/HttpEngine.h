@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 
-// One synchronous HTTP exchange, driven the way the send workflow drives the platform's engines:
-// open, optional proxy, headers, send, then the response members. Texts are ANSI byte text.
+// The proxy setting that names a proxy server, as the engines' setProxy numbers it.
+inline constexpr int kNamedProxy = 2;
+
+// One synchronous HTTP exchange over libcurl, with the members and order of use of the COM
+// request objects the engine list is named after: open, optional proxy, headers, send, then the
+// response members. Texts are ANSI byte text.
 // Every failure throws PollinatorError with a message for the user.
 class HttpEngine
 {
@@ -17,6 +21,7 @@ public:
     virtual void open(const std::string& method, const std::string& url, bool async, const std::string& user,
                       const std::string& password)
         = 0;
+    // setting kNamedProxy routes through `server` ("host:port"); any other setting means no proxy.
     virtual void setProxy(int setting, const std::string& server) = 0;
     virtual void setProxyCredentials(const std::string& user, const std::string& password) = 0;
     virtual void setRequestHeader(const std::string& name, const std::string& value) = 0;

@@ -1,9 +1,10 @@
 #include "platform/HttpEngine.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/CurlHttpEngine.h"
-#include "platform/PollinatorError.h"
+#include "platform/HttpEngineKinds.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <curl/curl.h>
 #include <mutex>
@@ -20,11 +21,10 @@ void InitHttpEngines()
 
 std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
 {
-    // Class names are compared as the platform's registry compares them, without regard to case.
-    static const char* const engines[] = {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"};
+    // Class names match without regard to case, as COM class names do.
     const std::string wanted = LowerAZ(progId);
-    for (const char* engine : engines) {
-        if (wanted == LowerAZ(engine)) {
+    for (const HttpEngineKind& engine : kHttpEngineKinds) {
+        if (wanted == LowerAZ(engine.progId)) {
             InitHttpEngines();
             return std::make_unique<CurlHttpEngine>();
         }

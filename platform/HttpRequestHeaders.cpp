@@ -1,8 +1,8 @@
 #include "platform/HttpRequestHeaders.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/HttpResponseHead.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/HttpUri.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <QString>
 #include <QUrl>

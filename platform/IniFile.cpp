@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/PollinatorError.h"
 #include "util/ByteText.h"
+#include "util/PollinatorError.h"
 
 #include <optional>
 #include <string_view>
@@ -24,7 +24,7 @@ struct Line
 };
 
 // Lines end at CR LF, a lone LF or a lone CR; each keeps its own ending so rewriting changes nothing else.
-std::vector<Line> SplitLines(std::string_view content)
+std::vector<Line> splitLines(std::string_view content)
 {
     std::vector<Line> lines;
     size_t start = 0;
@@ -41,30 +41,30 @@ std::vector<Line> SplitLines(std::string_view content)
     return lines;
 }
 
-bool IsBlank(char c)
+bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view trim(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && isBlank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsBlank(text.back())) {
+    while (!text.empty() && isBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     return LowerAZ(a) == LowerAZ(b);
 }
 
-std::optional<std::string_view> SectionNameOf(std::string_view line)
+std::optional<std::string_view> sectionNameOf(std::string_view line)
 {
-    line = Trim(line);
+    line = trim(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
@@ -72,24 +72,24 @@ std::optional<std::string_view> SectionNameOf(std::string_view line)
     if (close == std::string_view::npos) {
         return std::nullopt;
     }
-    return Trim(line.substr(1, close - 1));
+    return trim(line.substr(1, close - 1));
 }
 
-std::optional<std::string_view> KeyNameOf(std::string_view line)
+std::optional<std::string_view> keyNameOf(std::string_view line)
 {
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos || SectionNameOf(line)) {
+    if (equals == std::string_view::npos || sectionNameOf(line)) {
         return std::nullopt;
     }
-    return Trim(line.substr(0, equals));
+    return trim(line.substr(0, equals));
 }
 
-std::string_view RawValueOf(std::string_view line)
+std::string_view rawValueOf(std::string_view line)
 {
-    return Trim(line.substr(line.find('=') + 1));
+    return trim(line.substr(line.find('=') + 1));
 }
 
-bool NeedsQuoting(std::string_view value)
+bool needsQuoting(std::string_view value)
 {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
         return true;
@@ -97,13 +97,13 @@ bool NeedsQuoting(std::string_view value)
     if (value.empty()) {
         return false;
     }
-    return IsBlank(value.front()) || IsBlank(value.back())
+    return isBlank(value.front()) || isBlank(value.back())
         || (value.size() >= 2 && value.front() == '"' && value.back() == '"');
 }
 
-std::string EncodeValue(std::string_view value)
+std::string encodeValue(std::string_view value)
 {
-    if (!NeedsQuoting(value)) {
+    if (!needsQuoting(value)) {
         return std::string(value);
     }
     std::string encoded = "\"";
@@ -129,7 +129,7 @@ std::string EncodeValue(std::string_view value)
     return encoded;
 }
 
-std::optional<char> UnescapedByte(char escape)
+std::optional<char> unescapedByte(char escape)
 {
     switch (escape) {
     case '\\':
@@ -145,7 +145,7 @@ std::optional<char> UnescapedByte(char escape)
     }
 }
 
-std::string DecodeValue(std::string_view stored)
+std::string decodeValue(std::string_view stored)
 {
     if (stored.size() < 2 || stored.front() != '"' || stored.back() != '"') {
         return std::string(stored);
@@ -154,7 +154,7 @@ std::string DecodeValue(std::string_view stored)
     std::string value;
     value.reserve(body.size());
     for (size_t i = 0; i < body.size(); ++i) {
-        const auto unescaped = body[i] == '\\' && i + 1 < body.size() ? UnescapedByte(body[i + 1]) : std::nullopt;
+        const auto unescaped = body[i] == '\\' && i + 1 < body.size() ? unescapedByte(body[i + 1]) : std::nullopt;
         if (unescaped) {
             value += *unescaped;
             ++i;
@@ -172,16 +172,16 @@ struct SectionSpan
     size_t insertAt;
 };
 
-std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view section)
+std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto name = SectionNameOf(lines[i].text);
-        if (!name || !EqualIgnoringAsciiCase(*name, section)) {
+        const auto name = sectionNameOf(lines[i].text);
+        if (!name || !equalIgnoringAsciiCase(*name, section)) {
             continue;
         }
         SectionSpan span{i, i + 1};
-        for (size_t j = i + 1; j < lines.size() && !SectionNameOf(lines[j].text); ++j) {
-            if (!Trim(lines[j].text).empty()) {
+        for (size_t j = i + 1; j < lines.size() && !sectionNameOf(lines[j].text); ++j) {
+            if (!trim(lines[j].text).empty()) {
                 span.insertAt = j + 1;
             }
         }
@@ -190,34 +190,34 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key)
+std::optional<size_t> findKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key)
 {
     for (size_t i = span.header + 1; i < span.insertAt; ++i) {
-        const auto name = KeyNameOf(lines[i].text);
-        if (name && EqualIgnoringAsciiCase(*name, key)) {
+        const auto name = keyNameOf(lines[i].text);
+        if (name && equalIgnoringAsciiCase(*name, key)) {
             return i;
         }
     }
     return std::nullopt;
 }
 
-bool IsUsableName(std::string_view name, std::string_view forbidden)
+bool isUsableName(std::string_view name, std::string_view forbidden)
 {
-    return !name.empty() && Trim(name) == name && name.find_first_of(forbidden) == std::string_view::npos;
+    return !name.empty() && trim(name) == name && name.find_first_of(forbidden) == std::string_view::npos;
 }
 
-void CheckNames(const std::string& section, const std::string& key)
+void checkNames(const std::string& section, const std::string& key)
 {
     const std::string_view lineBreaks("\r\n\0", 3);
-    const bool usable = IsUsableName(section, std::string(lineBreaks) + "]")
-        && IsUsableName(key, std::string(lineBreaks) + "=") && key.front() != '[' && key.front() != ';';
+    const bool usable = isUsableName(section, std::string(lineBreaks) + "]")
+        && isUsableName(key, std::string(lineBreaks) + "=") && key.front() != '[' && key.front() != ';';
     if (!usable) {
         throw PollinatorError("IniFile: unusable section or key name [" + section + "] " + key);
     }
 }
 
 // Only the file's last line can lack an ending; it gets one when lines go after it.
-void InsertLines(std::vector<Line>& lines, size_t at, std::initializer_list<Line> added)
+void insertLines(std::vector<Line>& lines, size_t at, std::initializer_list<Line> added)
 {
     if (at > 0 && lines[at - 1].ending.empty()) {
         lines[at - 1].ending = "\r\n";
@@ -225,7 +225,7 @@ void InsertLines(std::vector<Line>& lines, size_t at, std::initializer_list<Line
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added);
 }
 
-std::string Join(const std::vector<Line>& lines)
+std::string join(const std::vector<Line>& lines)
 {
     std::string content;
     for (const Line& line : lines) {
@@ -253,35 +253,35 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
     if (!content) {
         return defaultValue;
     }
-    const std::vector<Line> lines = SplitLines(*content);
-    const auto span = FindSection(lines, section);
+    const std::vector<Line> lines = splitLines(*content);
+    const auto span = findSection(lines, section);
     if (!span) {
         return defaultValue;
     }
-    const auto keyLine = FindKey(lines, *span, key);
-    return keyLine ? DecodeValue(RawValueOf(lines[*keyLine].text)) : defaultValue;
+    const auto keyLine = findKey(lines, *span, key);
+    return keyLine ? decodeValue(rawValueOf(lines[*keyLine].text)) : defaultValue;
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    CheckNames(section, key);
+    checkNames(section, key);
     const std::string content = ReadWholeFile(m_path).value_or(std::string());
-    std::vector<Line> lines = SplitLines(content);
-    const std::string keyLine = key + "=" + EncodeValue(value);
+    std::vector<Line> lines = splitLines(content);
+    const std::string keyLine = key + "=" + encodeValue(value);
     std::string replaced;
     const std::string sectionLine = "[" + section + "]";
     constexpr std::string_view kNewLine = "\r\n";
 
-    const auto span = FindSection(lines, section);
+    const auto span = findSection(lines, section);
     if (!span) {
-        InsertLines(lines, lines.size(), {{sectionLine, kNewLine}, {keyLine, kNewLine}});
-    } else if (const auto existing = FindKey(lines, *span, key)) {
+        insertLines(lines, lines.size(), {{sectionLine, kNewLine}, {keyLine, kNewLine}});
+    } else if (const auto existing = findKey(lines, *span, key)) {
         // The key keeps its own spelling and spacing; only the value changes.
         const std::string_view oldLine = lines[*existing].text;
-        replaced = std::string(oldLine.substr(0, oldLine.find('=') + 1)) + EncodeValue(value);
+        replaced = std::string(oldLine.substr(0, oldLine.find('=') + 1)) + encodeValue(value);
         lines[*existing].text = replaced;
     } else {
-        InsertLines(lines, span->insertAt, {{keyLine, kNewLine}});
+        insertLines(lines, span->insertAt, {{keyLine, kNewLine}});
     }
-    ReplaceFileContents(m_path, Join(lines));
+    ReplaceFileContents(m_path, join(lines));
 }

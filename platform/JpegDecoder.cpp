@@ -24,7 +24,7 @@ struct ErrorGuard
 }
 
 // Corrupt data is only a warning to libjpeg, which would go on and paint grey; here it is damage.
-void OnMessage(j_common_ptr info, int level)
+void onMessage(j_common_ptr info, int level)
 {
     if (level < 0) {
         LeaveDecoder(info);
@@ -33,7 +33,7 @@ void OnMessage(j_common_ptr info, int level)
 
 void Silent(j_common_ptr) { }
 
-void WatchScans(j_common_ptr common)
+void watchScans(j_common_ptr common)
 {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
     if (info->progressive_mode && info->input_scan_number > kMaxScans) {
@@ -41,7 +41,7 @@ void WatchScans(j_common_ptr common)
     }
 }
 
-bool FitsInput(const jpeg_decompress_struct& info, size_t inputBytes)
+bool fitsInput(const jpeg_decompress_struct& info, size_t inputBytes)
 {
     const unsigned long width = info.output_width;
     const unsigned long height = info.output_height;
@@ -51,27 +51,27 @@ bool FitsInput(const jpeg_decompress_struct& info, size_t inputBytes)
 
 // Only plain data lives in this frame, so leaving it by longjmp skips no destructor; the picture's
 // storage belongs to the caller.
-bool Decode(std::string_view bytes, RgbPicture& picture)
+bool decode(std::string_view bytes, RgbPicture& picture)
 {
     jpeg_decompress_struct info;
     ErrorGuard guard;
     jpeg_progress_mgr progress;
     info.err = jpeg_std_error(&guard.manager);
     guard.manager.error_exit = LeaveDecoder;
-    guard.manager.emit_message = OnMessage;
+    guard.manager.emit_message = onMessage;
     guard.manager.output_message = Silent;
     if (setjmp(guard.escape)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    progress.progress_monitor = WatchScans;
+    progress.progress_monitor = watchScans;
     info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_calc_output_dimensions(&info);
-    if (!FitsInput(info, bytes.size())) {
+    if (!fitsInput(info, bytes.size())) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -94,7 +94,7 @@ bool Decode(std::string_view bytes, RgbPicture& picture)
 RgbPicture DecodeJpeg(std::string_view bytes)
 {
     RgbPicture picture;
-    if (bytes.empty() || !Decode(bytes, picture)) {
+    if (bytes.empty() || !decode(bytes, picture)) {
         return RgbPicture();
     }
     return picture;

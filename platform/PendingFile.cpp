@@ -11,34 +11,34 @@
 
 namespace {
 
-int& SimulatedRefusal()
+int& simulatedRefusal()
 {
     static int error = 0;
     return error;
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& path)
+std::filesystem::path folderOf(const std::filesystem::path& path)
 {
     const std::filesystem::path folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 // What open(O_TMPFILE) answers where the file system (or an old kernel) has no unnamed files.
-bool RefusesUnnamedFiles(int error)
+bool refusesUnnamedFiles(int error)
 {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-int OpenUnnamedIn(const std::filesystem::path& folder, mode_t mode)
+int openUnnamedIn(const std::filesystem::path& folder, mode_t mode)
 {
-    if (SimulatedRefusal() != 0) {
-        errno = SimulatedRefusal();
+    if (simulatedRefusal() != 0) {
+        errno = simulatedRefusal();
         return -1;
     }
     return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target)
+std::filesystem::path temporaryNameBeside(const std::filesystem::path& target)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 generator{std::random_device{}()};
@@ -53,7 +53,7 @@ std::filesystem::path TemporaryNameBeside(const std::filesystem::path& target)
 }
 
 // Makes the rename itself durable; a folder that refuses fsync changes nothing about the result.
-void SyncFolder(const std::filesystem::path& folder)
+void syncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -73,9 +73,9 @@ PendingFile::PendingFile(std::filesystem::path target, mode_t newFileMode)
     { };
     const bool replacing = ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? (old.st_mode & 07777) : newFileMode;
-    m_fd = OpenUnnamedIn(FolderOf(m_target), mode);
+    m_fd = openUnnamedIn(folderOf(m_target), mode);
     if (m_fd < 0) {
-        if (!RefusesUnnamedFiles(errno)) {
+        if (!refusesUnnamedFiles(errno)) {
             fail(errno);
         }
         openNamed(mode);
@@ -94,7 +94,7 @@ PendingFile::~PendingFile()
 void PendingFile::openNamed(mode_t mode)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::filesystem::path name = TemporaryNameBeside(m_target);
+        const std::filesystem::path name = temporaryNameBeside(m_target);
         m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_fd >= 0) {
             m_named = name;
@@ -175,7 +175,7 @@ void PendingFile::commit(Durability durability)
     }
     m_named.clear();
     if (durability == Durability::Synced) {
-        SyncFolder(FolderOf(m_target));
+        syncFolder(folderOf(m_target));
     }
 }
 
@@ -208,5 +208,5 @@ void PendingFile::discard()
 
 void SimulateUnnamedFileRefusal(int error)
 {
-    SimulatedRefusal() = error;
+    simulatedRefusal() = error;
 }

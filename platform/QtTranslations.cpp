@@ -9,7 +9,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTranslations, "pollinator.translations")
 
-bool InstallCatalogue(QCoreApplication& app, const QString& folder, const char* name)
+bool installCatalogue(QCoreApplication& app, const QString& folder, const char* name)
 {
     auto* translator = new QTranslator(&app);
     if (!translator->load(QString::fromLatin1(name), folder) || !QCoreApplication::installTranslator(translator)) {
@@ -26,7 +26,7 @@ bool InstallCatalogue(QCoreApplication& app, const QString& folder, const char* 
 bool InstallQtTranslations(QCoreApplication& app)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const bool baseFound = InstallCatalogue(app, folder, "qtbase_zh_CN");
-    InstallCatalogue(app, folder, "qtwebengine_zh_CN");
+    const bool baseFound = installCatalogue(app, folder, "qtbase_zh_CN");
+    installCatalogue(app, folder, "qtwebengine_zh_CN");
     return baseFound;
 }

@@ -1,14 +1,14 @@
 #include "platform/Resources.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <QFile>
 #include <QString>
 
 namespace {
 
-QString ResourcePath(const std::string& name, const std::string& type)
+QString resourcePath(const std::string& name, const std::string& type)
 {
     return QStringLiteral(":/") + QString::fromStdString(type) + QLatin1Char('/') + QString::fromStdString(name);
 }
@@ -17,7 +17,7 @@ QString ResourcePath(const std::string& name, const std::string& type)
 
 std::string LoadResource(const std::string& name, const std::string& type)
 {
-    QFile file(ResourcePath(name, type));
+    QFile file(resourcePath(name, type));
     if (!file.open(QIODevice::ReadOnly)) {
         throw PollinatorError(Utf8ToAnsi("找不到资源 ") + name + " (" + type + ")");
     }

@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsBlankOrControl(char c)
+bool isBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= 0x20;
 }
@@ -24,10 +24,10 @@ std::string TrimControlChars(std::string_view text)
 {
     size_t first = 0;
     size_t last = text.size();
-    while (first < last && IsBlankOrControl(text[first])) {
+    while (first < last && isBlankOrControl(text[first])) {
         ++first;
     }
-    while (last > first && IsBlankOrControl(text[last - 1])) {
+    while (last > first && isBlankOrControl(text[last - 1])) {
         --last;
     }
     return std::string(text.substr(first, last - first));

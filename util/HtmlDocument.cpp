@@ -1,8 +1,8 @@
 #include "util/HtmlDocument.h"
 
-#include "platform/AnsiCodePage.h"
-#include "util/GumboArena.h"
+#include "util/AnsiCodePage.h"
 #include "util/HtmlStructureBound.h"
+#include "util/fast/GumboArena.h"
 
 #include <gumbo.h>
 

@@ -3,9 +3,9 @@
 // is parsed through HtmlDocument, which bounds its nesting first: unbounded, gumbo's tree building
 // took 54 s and 7 GB for 64 KB of "<b c=N><p>x".
 
-#include "util/CookieTextUnit.h"
+#include "util/HtmlInnerText.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/HtmlDocument.h"
 

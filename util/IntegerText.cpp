@@ -1,13 +1,14 @@
 #include "util/IntegerText.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
+#include <charconv>
 #include <climits>
 
 namespace {
 
-[[noreturn]] void ThrowNotAnInteger(std::string_view text)
+[[noreturn]] void throwNotAnInteger(std::string_view text)
 {
     throw PollinatorError("'" + std::string(text) + "'" + Utf8ToAnsi(" 不是有效的整数值"));
 }
@@ -21,22 +22,17 @@ int StrToInt(std::string_view text)
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
         digits.remove_prefix(1);
     }
-    if (digits.empty()) {
-        ThrowNotAnInteger(text);
+    // One sign at most: from_chars would take a second minus.
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') {
+        throwNotAnInteger(text);
     }
-    // Accumulated as a negative number: INT_MIN has no positive counterpart.
-    long long value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            ThrowNotAnInteger(text);
-        }
-        value = value * 10 - (c - '0');
-        if (value < INT_MIN) {
-            ThrowNotAnInteger(text);
-        }
+    unsigned long long magnitude = 0;
+    const char* const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, magnitude);
+    // INT_MIN has no positive counterpart, so a negative number may be one larger.
+    const unsigned long long limit = negative ? 1ULL + INT_MAX : INT_MAX;
+    if (error != std::errc() || stop != end || magnitude > limit) {
+        throwNotAnInteger(text);
     }
-    if (!negative && -value > INT_MAX) {
-        ThrowNotAnInteger(text);
-    }
-    return static_cast<int>(negative ? value : -value);
+    return negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
 }

@@ -1,6 +1,6 @@
 #include "util/LocaleCompare.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 
 #include <memory>

@@ -7,7 +7,7 @@ namespace {
 
 constexpr long kMaxPort = 65535;
 
-std::optional<uint16_t> PortNumber(std::string_view text)
+std::optional<uint16_t> portNumber(std::string_view text)
 {
     const size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos) {
@@ -36,7 +36,7 @@ std::optional<uint16_t> PortNumber(std::string_view text)
     return static_cast<uint16_t>(value);
 }
 
-bool IsHostChar(char c)
+bool isHostChar(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte > ' ' && byte != 0x7F && c != '/' && c != '@' && c != '\\';
@@ -62,10 +62,10 @@ std::optional<ProxyAddress> ParseProxyAddress(const std::string& descriptor)
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
     }
-    if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostChar)) {
+    if (host.empty() || !std::all_of(host.begin(), host.end(), isHostChar)) {
         return std::nullopt;
     }
-    const std::optional<uint16_t> port = PortNumber(std::string_view(descriptor).substr(colon + 1));
+    const std::optional<uint16_t> port = portNumber(std::string_view(descriptor).substr(colon + 1));
     if (!port) {
         return std::nullopt;
     }

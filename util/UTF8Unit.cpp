@@ -1,7 +1,7 @@
 #include "util/UTF8Unit.h"
 
-#include "util/Utf8Decoder.h"
-#include "util/Utf8Validator.h"
+#include "util/fast/Utf8Decoder.h"
+#include "util/fast/Utf8Validator.h"
 
 #include <cstdio>
 

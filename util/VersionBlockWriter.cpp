@@ -4,24 +4,24 @@
 
 namespace {
 
-void Put16(std::string& out, uint16_t value)
+void put16(std::string& out, uint16_t value)
 {
     out.push_back(static_cast<char>(value & 0xFF));
     out.push_back(static_cast<char>(value >> 8));
 }
 
-void Put32(std::string& out, uint32_t value)
+void put32(std::string& out, uint32_t value)
 {
-    Put16(out, static_cast<uint16_t>(value & 0xFFFF));
-    Put16(out, static_cast<uint16_t>(value >> 16));
+    put16(out, static_cast<uint16_t>(value & 0xFFFF));
+    put16(out, static_cast<uint16_t>(value >> 16));
 }
 
-void PadTo4(std::string& out)
+void padTo4(std::string& out)
 {
     out.append((4 - out.size() % 4) % 4, '\0');
 }
 
-uint16_t ValueLength(const VersionNode& node)
+uint16_t valueLength(const VersionNode& node)
 {
     const size_t length = node.type == kTextBlock ? node.value.size() / 2 : node.value.size();
     if (length > 0xFFFF) {
@@ -30,21 +30,21 @@ uint16_t ValueLength(const VersionNode& node)
     return static_cast<uint16_t>(length);
 }
 
-void WriteNode(std::string& out, const VersionNode& node)
+void writeNode(std::string& out, const VersionNode& node)
 {
     const size_t start = out.size();
-    Put16(out, 0);
-    Put16(out, ValueLength(node));
-    Put16(out, node.type);
+    put16(out, 0);
+    put16(out, valueLength(node));
+    put16(out, node.type);
     for (char16_t c : node.key) {
-        Put16(out, static_cast<uint16_t>(c));
+        put16(out, static_cast<uint16_t>(c));
     }
-    Put16(out, 0);
-    PadTo4(out);
+    put16(out, 0);
+    padTo4(out);
     out += node.value;
     for (const VersionNode& child : node.children) {
-        PadTo4(out);
-        WriteNode(out, child);
+        padTo4(out);
+        writeNode(out, child);
     }
     const size_t length = out.size() - start;
     if (length > 0xFFFF) {
@@ -54,7 +54,7 @@ void WriteNode(std::string& out, const VersionNode& node)
     out[start + 1] = static_cast<char>(length >> 8);
 }
 
-uint16_t HexLanguagePart(std::u16string_view hex)
+uint16_t hexLanguagePart(std::u16string_view hex)
 {
     uint16_t value = 0;
     for (char16_t c : hex) {
@@ -70,9 +70,9 @@ VersionNode TextNode(std::u16string key, std::u16string_view text)
 {
     VersionNode node{std::move(key), kTextBlock, {}, {}};
     for (char16_t c : text) {
-        Put16(node.value, static_cast<uint16_t>(c));
+        put16(node.value, static_cast<uint16_t>(c));
     }
-    Put16(node.value, 0);
+    put16(node.value, 0);
     return node;
 }
 
@@ -101,7 +101,7 @@ std::string FixedInfoBytes(const VS_FIXEDFILEINFO& info)
     for (uint32_t word : {info.dwSignature, info.dwStrucVersion, info.dwFileVersionMS, info.dwFileVersionLS,
                           info.dwProductVersionMS, info.dwProductVersionLS, info.dwFileFlagsMask, info.dwFileFlags,
                           info.dwFileOS, info.dwFileType, info.dwFileSubtype, info.dwFileDateMS, info.dwFileDateLS}) {
-        Put32(out, word);
+        put32(out, word);
     }
     return out;
 }
@@ -117,8 +117,8 @@ VersionNode VersionInfoNode(const VS_FIXEDFILEINFO& info, const std::vector<Vers
         }
         tableNodes.push_back(GroupNode(table.language, std::move(strings)));
         const std::u16string_view language(table.language);
-        Put16(translations, HexLanguagePart(language.substr(0, 4)));
-        Put16(translations, HexLanguagePart(language.substr(4, 4)));
+        put16(translations, hexLanguagePart(language.substr(0, 4)));
+        put16(translations, hexLanguagePart(language.substr(4, 4)));
     }
     VersionNode translation{u"Translation", kBinaryBlock, translations, {}};
     VersionNode root{u"VS_VERSION_INFO", kBinaryBlock, FixedInfoBytes(info), {}};
@@ -130,6 +130,6 @@ VersionNode VersionInfoNode(const VS_FIXEDFILEINFO& info, const std::vector<Vers
 std::string WriteVersionBlock(const VersionNode& root)
 {
     std::string out;
-    WriteNode(out, root);
+    writeNode(out, root);
     return out;
 }

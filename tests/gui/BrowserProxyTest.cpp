@@ -1,7 +1,7 @@
 #include "net/Tinyproxy.h"
-#include "platform/InternetSettings.h"
-#include "platform/PollinatorError.h"
 #include "support/LoopbackServer.h"
+#include "ui/InternetSettings.h"
+#include "util/PollinatorError.h"
 
 #include <QEventLoop>
 #include <QPointer>

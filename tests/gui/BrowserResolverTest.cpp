@@ -1,5 +1,5 @@
-#include "platform/WebBrowser.h"
 #include "support/LoopbackServer.h"
+#include "ui/WebBrowser.h"
 
 #include <QSignalSpy>
 #include <QWebEngineView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageSeam.h"
+#include "ui/MessageSeam.h"
 
 #include <QStringList>
 #include <deque>

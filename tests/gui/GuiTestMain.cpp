@@ -1,6 +1,6 @@
 #include "app/ApplicationSetup.h"
 #include "platform/HttpEngine.h"
-#include "platform/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/HandlerGuard.h"
+#include "ui/HandlerGuard.h"
 #include "gui/FakeMessages.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -5,9 +5,10 @@
 
 #include "app/untFrmMain.h"
 #include "forms/untFrmHeader.h"
-#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "support/TempDir.h"
+#include "ui/HeaderTable.h"
+#include "util/AnsiCodePage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 
 #include "app/untFrmMain.h"
 #include "forms/untFrmHeader.h"
-#include "platform/AnsiCodePage.h"
 #include "platform/AppPaths.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +54,7 @@ protected:
     // As the add command prepares it.
     TFrmHeader* openAdd()
     {
-        auto* editor = new TFrmHeader(main);
+        auto* editor = new TFrmHeader(*main.lvwHeaders);
         editor->setWindowTitle(QStringLiteral("添加头部字段"));
         editor->btnEdit->setText(QStringLiteral("添加"));
         editor->show();
@@ -63,7 +63,7 @@ protected:
 
     TFrmHeader* openEdit(int row)
     {
-        auto* editor = new TFrmHeader(main);
+        auto* editor = new TFrmHeader(*main.lvwHeaders);
         editor->EditItem(row);
         editor->show();
         return editor;
@@ -343,7 +343,7 @@ TEST_P(HeaderEditorLostRow, ConfirmWritesNothingAndSaysSo)
 
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 Cookie 已不存在，修改未保存")});
     EXPECT_EQ(main.FindHeader("Cookie"), -1);
-    EXPECT_EQ(main.headerValue(main.FindHeader("Referer")), "r");
+    EXPECT_EQ(main.lvwHeaders->value(main.FindHeader("Referer")), "r");
     ASSERT_FALSE(released(editor)) << "stays open, so the typed value is not lost";
     EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), QStringLiteral("b=2"));
     editor->btnCancle->click();

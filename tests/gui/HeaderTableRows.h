@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/untFrmMain.h"
+#include "ui/HeaderTable.h"
 
 // The main window's header table as name/value byte pairs, for setting it up and reading it back.
 using Rows = HeaderRows;
@@ -8,11 +9,11 @@ using Rows = HeaderRows;
 inline void AppendRows(TFrmMain& window, const Rows& rows)
 {
     for (const auto& [name, value] : rows) {
-        window.appendHeaderRow(name, value);
+        window.lvwHeaders->append(name, value);
     }
 }
 
 inline Rows RowsOf(const TFrmMain& window)
 {
-    return window.headerRows();
+    return window.lvwHeaders->rows();
 }

@@ -1,8 +1,10 @@
 #include "forms/untFrmNote.h"
 #include "gui/FakeMessages.h"
 #include "gui/MainWindowFixture.h"
+#include "platform/AnsiQString.h"
 #include "platform/FontExists.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>

@@ -25,9 +25,9 @@ TEST_P(CookieSync, MergesTheResponseCookiesIntoTheCookieRow)
 {
     const CookieCase& c = GetParam();
     window->chkGetRespCookie->setChecked(c.ticked);
-    window->appendHeaderRow("Accept", "*/*");
+    window->lvwHeaders->append("Accept", "*/*");
     if (c.cookieRow) {
-        window->appendHeaderRow("cookie", c.oldValue);
+        window->lvwHeaders->append("cookie", c.oldValue);
     }
     server.respondWith("HTTP/1.1 200 OK\r\n" + c.setCookieLines + "Content-Length: 2\r\n\r\nok");
     setUrl(server.url("/c"));
@@ -36,12 +36,12 @@ TEST_P(CookieSync, MergesTheResponseCookiesIntoTheCookieRow)
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shownHtml(), "ok");
     if (!c.cookieRow) {
-        EXPECT_EQ(window->headerCount(), 1) << "no Cookie row is made";
+        EXPECT_EQ(window->lvwHeaders->rowCount(), 1) << "no Cookie row is made";
         return;
     }
-    ASSERT_EQ(window->headerCount(), 2);
-    EXPECT_EQ(window->headerValue(1), c.expected);
-    EXPECT_EQ(window->headerName(1), "cookie");
+    ASSERT_EQ(window->lvwHeaders->rowCount(), 2);
+    EXPECT_EQ(window->lvwHeaders->value(1), c.expected);
+    EXPECT_EQ(window->lvwHeaders->name(1), "cookie");
 }
 
 const CookieCase kCookies[] = {
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, MergedCookieRowGoesOutWithTheNextRequest)
     LoopbackServer server;
     server.respondWith("HTTP/1.1 200 OK\r\nSet-Cookie: token=t1\r\nContent-Length: 0\r\n\r\n");
     window->chkGetRespCookie->setChecked(true);
-    window->appendHeaderRow("Cookie", "a=1");
+    window->lvwHeaders->append("Cookie", "a=1");
     setUrl(server.url("/login"));
     send();
     send();

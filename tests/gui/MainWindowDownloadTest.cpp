@@ -1,6 +1,5 @@
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
-#include "util/UTF8Unit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -54,7 +53,7 @@ protected:
     {
         window->mmoHtml->setPlainText(QStringLiteral("shown before"));
         window->mmoRespHeaders->setPlainText(QStringLiteral("headers before"));
-        window->StatusBar1->setPanelText(3, QStringLiteral("200 before"));
+        window->StatusBar1->setPanelText(kStatusPanel, QStringLiteral("200 before"));
     }
     void save(const std::filesystem::path& target)
     {
@@ -79,9 +78,9 @@ TEST_F(Download, SavesTheBodyByteForByteAndLeavesTheShownResponse)
     const std::string saved = ReadFile(target);
     EXPECT_EQ(saved.size(), body.size());
     EXPECT_TRUE(saved == body);
-    EXPECT_EQ(panel(2), QStringLiteral("文件保存完成"));
-    EXPECT_EQ(panel(3), QString()) << "emptied when the run starts, not written by a download";
-    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(static_cast<int64_t>(body.size()))));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("文件保存完成"));
+    EXPECT_EQ(panel(kStatusPanel), QString()) << "emptied when the run starts, not written by a download";
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("292.97 KB ")) << "300000 bytes";
     EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("shown before"));
     EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QStringLiteral("headers before"));
     EXPECT_EQ(window->html(), "");
@@ -97,7 +96,7 @@ TEST_F(Download, ReplacesAnExistingFileAndAnEmptyBodyGivesAnEmptyFile)
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(ReadFile(target), "");
-    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(0)));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("0 Byte"));
 }
 
 TEST_F(Download, SaveDialogOffersTheFiveFileTypesAndGivesABareNameTheTxtExtension)
@@ -181,13 +180,13 @@ TEST_F(Download, FailedDownloadKeepsTheOldFileAndTheNextSendShows)
     WriteFile(target, "precious");
     // The server announces more than it sends and closes: the body never arrives whole.
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a part");
-    window->StatusBar1->setPanelText(4, QStringLiteral("old 4"));
+    window->StatusBar1->setPanelText(kSizePanel, QStringLiteral("old 4"));
     save(target);
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(ReadFile(target), "precious");
-    EXPECT_EQ(panel(2), QStringLiteral("正在从网址下载到文件"));
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在从网址下载到文件"));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
         left.push_back(entry.path().filename().string());
@@ -200,7 +199,7 @@ TEST_F(Download, FailedDownloadKeepsTheOldFileAndTheNextSendShows)
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nshown");
     send();
     EXPECT_EQ(shownHtml(), "shown") << "the next send is an ordinary display";
-    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
     EXPECT_EQ(ReadFile(target), "precious");
 }
 

@@ -1,6 +1,5 @@
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
-#include "util/UTF8Unit.h"
 
 #include <QFile>
 #include <QTest>
@@ -23,11 +22,6 @@ std::string ReadFile(const std::filesystem::path& path)
     return all.str();
 }
 
-QString SizeText(int64_t bytes)
-{
-    return AnsiToQString(FormatByteSize(bytes)).trimmed();
-}
-
 class Exchange : public MainWindowTest
 {
 protected:
@@ -42,13 +36,13 @@ protected:
         server.respondWithScript(reply);
     }
 
-    // Runs `start` and presses Esc once panel 2 reads `progress`; returns whether it ever did.
+    // Runs `start` and presses Esc once the progress panel reads `progress`; returns whether it ever did.
     bool escapeOnceShown(const QString& progress, const std::function<void()>& start)
     {
         bool pressed = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!pressed && panel(2) == progress) {
+            if (!pressed && panel(kProgressPanel) == progress) {
                 pressed = true;
                 QTest::keyClick(window.get(), Qt::Key_Escape);
             }
@@ -60,7 +54,7 @@ protected:
 
     QString progress() const
     {
-        return QStringLiteral("已接收 ") + SizeText(kFirstBytes) + QStringLiteral(" / ") + SizeText(kBodyBytes);
+        return QStringLiteral("已接收 3.91 KB / 97.66 KB"); // kFirstBytes of kBodyBytes
     }
 
     LoopbackServer server;
@@ -72,24 +66,25 @@ TEST_F(Exchange, ShowsProgressAndEscCancelsTheDisplay)
     setUrl(server.url("/first"));
     send();
     ASSERT_EQ(window->html(), "previous");
-    window->StatusBar1->setPanelText(4, QStringLiteral("old 4"));
+    window->StatusBar1->setPanelText(kSizePanel, QStringLiteral("old 4"));
 
     serveSlowBody();
     setUrl(server.url("/slow"));
-    EXPECT_TRUE(escapeOnceShown(progress(), [this] { send(); })) << "panel 2 last read " << panel(2).toStdString();
+    EXPECT_TRUE(escapeOnceShown(progress(), [this] { send(); }))
+        << "the progress panel last read " << panel(kProgressPanel).toStdString();
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors.front(), QStringLiteral("已取消"));
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(3), QString());
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kStatusPanel), QString());
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
     EXPECT_EQ(window->mmoHtml->toPlainText(), QString());
     EXPECT_EQ(window->html(), "previous") << "a cancelled run keeps the previous response";
 
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nafter");
     send();
     EXPECT_EQ(shownHtml(), "after") << "the next send is not cancelled";
-    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
 }
 
 TEST_F(Exchange, EscCancelsADownloadAndKeepsTheOldFile)
@@ -100,11 +95,11 @@ TEST_F(Exchange, EscCancelsADownloadAndKeepsTheOldFile)
     setUrl(server.url("/slow"));
     saveDialogs.answers.push_back(QFile::decodeName(QByteArray::fromStdString(target.string())));
     EXPECT_TRUE(escapeOnceShown(progress(), [this] { window->btnSaveToFile->click(); }))
-        << "panel 2 last read " << panel(2).toStdString();
+        << "the progress panel last read " << panel(kProgressPanel).toStdString();
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors.front(), QStringLiteral("已取消"));
-    EXPECT_EQ(panel(2), QStringLiteral("正在从网址下载到文件"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在从网址下载到文件"));
     EXPECT_EQ(ReadFile(target), "precious");
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
         const std::string name = entry.path().filename().string();
@@ -120,8 +115,8 @@ TEST_F(Exchange, ProgressWithoutAnAnnouncedSizeShowsTheBytesAlone)
     reply.chunks.push_back({"0\r\n\r\n", 60000});
     server.respondWithScript(reply);
     setUrl(server.url("/chunked"));
-    EXPECT_TRUE(escapeOnceShown(QStringLiteral("已接收 ") + SizeText(kFirstBytes), [this] { send(); }))
-        << "panel 2 last read " << panel(2).toStdString();
+    EXPECT_TRUE(escapeOnceShown(QStringLiteral("已接收 3.91 KB"), [this] { send(); }))
+        << "the progress panel last read " << panel(kProgressPanel).toStdString();
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors.front(), QStringLiteral("已取消"));
 }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "app/SaveDialogSeam.h"
+#include "app/MainStatusPanels.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/AppPaths.h"
+#include "gui/TempExecutable.h"
+#include "platform/AnsiQString.h"
 #include "platform/HttpEngine.h"
-#include "support/TempDir.h"
+#include "ui/HeaderTable.h"
+#include "ui/SaveDialogSeam.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -56,7 +58,6 @@ protected:
 
     MainWindowTest()
     {
-        OverrideExecutablePath(m_dir.file("pollinator"));
         TFrmMain::setEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, kIdleMs); });
         window = std::make_unique<TFrmMain>();
         window->show();
@@ -66,7 +67,6 @@ protected:
     {
         window.reset();
         TFrmMain::setEngineSetUp(nullptr);
-        OverrideExecutablePath(std::nullopt);
     }
 
     // Runs `action` with the real modal dialogs instead of the fakes; each modal dialog that opens meanwhile is
@@ -115,7 +115,36 @@ protected:
         SetSaveDialogs(&saveDialogs);
     }
 
-    QString panel(int index) const { return window->StatusBar1->panelText(index); }
+    // What a real message box showed, and the window that owned it.
+    struct ShownBox
+    {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        const QWidget* owner = nullptr;
+    };
+
+    // Runs `action` with the real dialogs; the message box it opens is read, then answered with `press`.
+    ShownBox captureMessageBox(const std::function<void()>& action, QMessageBox::StandardButton press)
+    {
+        ShownBox shown;
+        withRealDialogs(action, [&](QWidget& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            ASSERT_NE(box, nullptr);
+            shown.caption = box->windowTitle();
+            shown.text = box->text();
+            shown.icon = box->icon();
+            shown.buttons = box->standardButtons();
+            shown.defaultButton = box->standardButton(box->defaultButton());
+            shown.owner = box->parentWidget();
+            box->button(press)->click();
+        });
+        return shown;
+    }
+
+    QString panel(MainStatusPanel index) const { return window->StatusBar1->panelText(index); }
     void setUrl(const std::string& url) const { window->edtUrl->setText(QString::fromStdString(url)); }
     void selectMethod(const char* method) const
     {
@@ -124,7 +153,8 @@ protected:
     void send() const { window->btnSendReqest->click(); }
     std::string shownHtml() const { return QStringToAnsi(window->mmoHtml->toPlainText()); }
 
-    TempDir m_dir;
+    TempExecutable m_executable;
+    const TempDir& m_dir = m_executable.dir;
     FakeMessages messages;
     FakeSaveDialogs saveDialogs;
     std::unique_ptr<TFrmMain> window;

@@ -6,7 +6,7 @@
 
 namespace {
 
-class HeaderTable : public MainWindowTest
+class HeaderTableOps : public MainWindowTest
 { };
 
 struct FindCase
@@ -17,7 +17,7 @@ struct FindCase
     int expected;
 };
 
-class FindHeaderCases : public HeaderTable, public testing::WithParamInterface<FindCase>
+class FindHeaderCases : public HeaderTableOps, public testing::WithParamInterface<FindCase>
 { };
 
 TEST_P(FindHeaderCases, FoldsOnlyTheLettersAToZ)
@@ -44,7 +44,7 @@ const FindCase kFinds[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FindHeaderCases, testing::ValuesIn(kFinds),
                          [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HeaderTable, AddHeaderRefusesANameThatIsPresentInAnyCase)
+TEST_F(HeaderTableOps, AddHeaderRefusesANameThatIsPresentInAnyCase)
 {
     AppendRows(*window, {{"Cookie", "a=1"}});
     window->AddHeader("COOKIE", "b=2");
@@ -52,31 +52,19 @@ TEST_F(HeaderTable, AddHeaderRefusesANameThatIsPresentInAnyCase)
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 COOKIE 已存在")});
 }
 
-TEST_F(HeaderTable, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
+TEST_F(HeaderTableOps, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
 {
     AppendRows(*window, {{"Cookie", "a=1"}});
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QMessageBox::StandardButtons buttons;
-    withRealDialogs([this] { window->AddHeader("cookie", "b=2"); },
-                    [&](QWidget& dialog) {
-                        auto* box = qobject_cast<QMessageBox*>(&dialog);
-                        ASSERT_NE(box, nullptr);
-                        caption = box->windowTitle();
-                        text = box->text();
-                        icon = box->icon();
-                        buttons = box->standardButtons();
-                        box->button(QMessageBox::Ok)->click();
-                    });
-    EXPECT_EQ(caption, QStringLiteral("Pollinator"));
-    EXPECT_EQ(text, QStringLiteral("字段 cookie 已存在"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    const ShownBox box = captureMessageBox([this] { window->AddHeader("cookie", "b=2"); }, QMessageBox::Ok);
+    EXPECT_EQ(box.caption, QStringLiteral("Pollinator"));
+    EXPECT_EQ(box.text, QStringLiteral("字段 cookie 已存在"));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(box.owner, window.get());
     EXPECT_EQ(RowsOf(*window), (Rows{{"Cookie", "a=1"}}));
 }
 
-TEST_F(HeaderTable, AddHeaderAppendsAtTheEndExactlyAsGiven)
+TEST_F(HeaderTableOps, AddHeaderAppendsAtTheEndExactlyAsGiven)
 {
     window->AddHeader("Accept", "*/*");
     window->AddHeader(" X-Blanks ", "  v  ");
@@ -88,15 +76,15 @@ TEST_F(HeaderTable, AddHeaderAppendsAtTheEndExactlyAsGiven)
     EXPECT_EQ(window->lvwHeaders->topLevelItem(3)->text(1), QStringLiteral("http://中文/"));
 }
 
-TEST_F(HeaderTable, RowsKeepBytesThatTheCodePageCannotShow)
+TEST_F(HeaderTableOps, RowsKeepBytesThatTheCodePageCannotShow)
 {
     const std::string invalid("\xFF\x80\x81", 3);
-    window->appendHeaderRow("X-Raw" + invalid, "v" + invalid);
-    EXPECT_EQ(window->headerName(0), "X-Raw" + invalid);
-    EXPECT_EQ(window->headerValue(0), "v" + invalid);
-    window->setHeaderValue(0, invalid + "w");
-    EXPECT_EQ(window->headerValue(0), invalid + "w");
-    EXPECT_EQ(window->headerName(0), "X-Raw" + invalid);
+    window->lvwHeaders->append("X-Raw" + invalid, "v" + invalid);
+    EXPECT_EQ(window->lvwHeaders->name(0), "X-Raw" + invalid);
+    EXPECT_EQ(window->lvwHeaders->value(0), "v" + invalid);
+    window->lvwHeaders->setValue(0, invalid + "w");
+    EXPECT_EQ(window->lvwHeaders->value(0), invalid + "w");
+    EXPECT_EQ(window->lvwHeaders->name(0), "X-Raw" + invalid);
 }
 
 struct DeleteCase
@@ -106,7 +94,7 @@ struct DeleteCase
     Rows expected;
 };
 
-class DeleteHeaderCases : public HeaderTable, public testing::WithParamInterface<DeleteCase>
+class DeleteHeaderCases : public HeaderTableOps, public testing::WithParamInterface<DeleteCase>
 { };
 
 TEST_P(DeleteHeaderCases, DeletesOnlyTheFirstRowOfThatName)
@@ -133,7 +121,7 @@ struct BlockCase
     std::string expected;
 };
 
-class BuildHeaderBlockCases : public HeaderTable, public testing::WithParamInterface<BlockCase>
+class BuildHeaderBlockCases : public HeaderTableOps, public testing::WithParamInterface<BlockCase>
 { };
 
 TEST_P(BuildHeaderBlockCases, TrimmedUsableRowsAsLines)

@@ -1,5 +1,5 @@
 #include "gui/MainWindowFixture.h"
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 
 #include <QAction>
 #include <QCheckBox>

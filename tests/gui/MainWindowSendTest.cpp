@@ -1,9 +1,8 @@
 #include "gui/MainWindowFixture.h"
-#include "platform/PollinatorError.h"
-#include "platform/WebBrowser.h"
+#include "platform/AnsiQString.h"
 #include "support/LoopbackServer.h"
-#include "util/CookieTextUnit.h"
-#include "util/UTF8Unit.h"
+#include "ui/WebBrowser.h"
+#include "util/PollinatorError.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -52,7 +51,7 @@ protected:
     // Panel texts a previous run leaves, so that a test sees which ones a run rewrites.
     void markPanels() const
     {
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = kResultTypePanel; i < kPanelCount; ++i) {
             window->StatusBar1->setPanelText(i, QStringLiteral("old %1").arg(i));
         }
     }
@@ -125,7 +124,7 @@ TEST_F(SendWorkflow, LongPostDataGoesOutWhole)
 TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
 {
     server.respondWith(Ok(""));
-    window->appendHeaderRow("content-type", "application/json");
+    window->lvwHeaders->append("content-type", "application/json");
     window->edtData->setText(QStringLiteral("{\"a\":1}"));
     selectMethod("POST");
     sendTo("/json");
@@ -139,11 +138,11 @@ TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
 TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
 {
     server.respondWith(Ok(""));
-    window->appendHeaderRow("X-First", "1");
-    window->appendHeaderRow("X-Empty-Value", "");
-    window->appendHeaderRow("", "no name");
-    window->appendHeaderRow("X-Trailing ", "  padded value ");
-    window->appendHeaderRow("X-Last", "\xD6\xD0\xCE\xC4");
+    window->lvwHeaders->append("X-First", "1");
+    window->lvwHeaders->append("X-Empty-Value", "");
+    window->lvwHeaders->append("", "no name");
+    window->lvwHeaders->append("X-Trailing ", "  padded value ");
+    window->lvwHeaders->append("X-Last", "\xD6\xD0\xCE\xC4");
     sendTo("/h");
 
     const RecordedRequest request = onlyRequest();
@@ -163,7 +162,7 @@ TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
 {
     server.respondWith(Ok("never"));
     window->mmoHtml->setPlainText(QStringLiteral("previous"));
-    window->appendHeaderRow("X-Split", "a\r\nInjected: 1");
+    window->lvwHeaders->append("X-Split", "a\r\nInjected: 1");
     markPanels();
     sendTo("/split");
 
@@ -171,9 +170,9 @@ TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(messages.errors.front().contains(QStringLiteral("X-Split")));
     EXPECT_EQ(server.connectionCount(), 0u);
     EXPECT_EQ(shownHtml(), "");
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(3), QString());
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kStatusPanel), QString());
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
 }
 
 struct MethodCase
@@ -209,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, SendMethods, testing::ValuesIn(kMethods),
 TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
 {
     server.respondWith(Ok("x"));
-    window->appendHeaderRow("accept-encoding", "gzip");
-    window->appendHeaderRow("Accept", "*/*");
+    window->lvwHeaders->append("accept-encoding", "gzip");
+    window->lvwHeaders->append("Accept", "*/*");
     messages.answers = {true};
     sendTo("/ae");
 
@@ -218,7 +217,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
     EXPECT_EQ(messages.questions.front(),
               QStringLiteral("提示|设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
     EXPECT_EQ(window->FindHeader("Accept-Encoding"), -1);
-    EXPECT_EQ(window->headerCount(), 1);
+    EXPECT_EQ(window->lvwHeaders->rowCount(), 1);
     EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "");
 
     send();
@@ -228,7 +227,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
 TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
 {
     server.respondWith(Ok("x"));
-    window->appendHeaderRow("Accept-Encoding", "identity");
+    window->lvwHeaders->append("Accept-Encoding", "identity");
     messages.answers = {false, false};
     sendTo("/ae");
     send();
@@ -244,33 +243,16 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
 TEST_F(SendWorkflow, AcceptEncodingQuestionIsAPlainYesNoBoxWithYesAsDefault)
 {
     server.respondWith(Ok("x"));
-    window->appendHeaderRow("Accept-Encoding", "gzip");
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    const QWidget* owner = nullptr;
+    window->lvwHeaders->append("Accept-Encoding", "gzip");
     setUrl(server.url("/ae"));
-    withRealDialogs([this] { send(); },
-                    [&](QWidget& dialog) {
-                        auto* box = qobject_cast<QMessageBox*>(&dialog);
-                        ASSERT_NE(box, nullptr);
-                        caption = box->windowTitle();
-                        text = box->text();
-                        icon = box->icon();
-                        buttons = box->standardButtons();
-                        defaultButton = box->standardButton(box->defaultButton());
-                        owner = box->parentWidget();
-                        box->button(QMessageBox::No)->click();
-                    });
+    const ShownBox box = captureMessageBox([this] { send(); }, QMessageBox::No);
 
-    EXPECT_EQ(caption, QStringLiteral("提示"));
-    EXPECT_EQ(text, QStringLiteral("设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(defaultButton, QMessageBox::Yes);
-    EXPECT_EQ(owner, window.get());
+    EXPECT_EQ(box.caption, QStringLiteral("提示"));
+    EXPECT_EQ(box.text, QStringLiteral("设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(box.owner, window.get());
     EXPECT_EQ(window->FindHeader("Accept-Encoding"), 0) << "answered No";
     EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "gzip");
 }
@@ -297,10 +279,10 @@ TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
         window->edtUrl->setText(QString::fromLatin1(blank));
         send();
 
-        EXPECT_EQ(panel(1), QStringLiteral("HTML")) << '"' << blank << '"';
-        EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-        EXPECT_EQ(panel(3), QString());
-        EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML")) << '"' << blank << '"';
+        EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+        EXPECT_EQ(panel(kStatusPanel), QString());
+        EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
         EXPECT_EQ(shownHtml(), "");
         EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
     }
@@ -318,10 +300,10 @@ TEST_F(SendWorkflow, EngineThatCannotBeCreatedEndsTheSendSilently)
 
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(3), QString());
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kStatusPanel), QString());
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
     EXPECT_EQ(window->html(), "previous");
 }
 
@@ -333,8 +315,8 @@ TEST_F(SendWorkflow, NoEngineSelectedEndsWithAnError)
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(server.connectionCount(), 0u);
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-    EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
 }
 
 struct BodyCase
@@ -344,6 +326,7 @@ struct BodyCase
     std::string body;
     std::string html; // what FHtml holds afterwards
     const char* status;
+    const char* size;
 };
 
 class ResponseBodies : public SendWorkflow, public testing::WithParamInterface<BodyCase>
@@ -359,20 +342,21 @@ TEST_P(ResponseBodies, ShownAsTextAfterUtf8Decoding)
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(window->html() == c.html);
     EXPECT_EQ(window->mmoHtml->toPlainText(), AnsiToQString(c.html));
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
-    EXPECT_EQ(panel(3), QString::fromUtf8(c.status));
-    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(static_cast<int64_t>(c.body.size()))));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(panel(kStatusPanel), QString::fromUtf8(c.status));
+    EXPECT_EQ(panel(kSizePanel), QString::fromUtf8(c.size));
 }
 
 const BodyCase kBodies[] = {
-    {"ZeroBytes", "HTTP/1.1 200 OK", "", "", "200 OK"},
-    {"Ascii", "HTTP/1.1 200 OK", "<p>plain</p>", "<p>plain</p>", "200 OK"},
-    {"Utf8", "HTTP/1.1 200 OK", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK"},
-    {"Gbk", "HTTP/1.1 200 OK", "<p>\xD6\xD0\xCE\xC4</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK"},
-    {"NotFound", "HTTP/1.1 404 Not Found", "<h1>missing</h1>", "<h1>missing</h1>", "404 Not Found"},
-    {"ServerError", "HTTP/1.1 500 Internal Server Error", "oops", "oops", "500 Internal Server Error"},
-    {"ReasonInChinese", "HTTP/1.1 201 \xB4\xB4\xBD\xA8", "made", "made", "201 创建"},
+    {"ZeroBytes", "HTTP/1.1 200 OK", "", "", "200 OK", "0 Byte"},
+    {"Ascii", "HTTP/1.1 200 OK", "<p>plain</p>", "<p>plain</p>", "200 OK", "12 Byte"},
+    {"Utf8", "HTTP/1.1 200 OK", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK", "13 Byte"},
+    {"Gbk", "HTTP/1.1 200 OK", "<p>\xD6\xD0\xCE\xC4</p>", "<p>\xD6\xD0\xCE\xC4</p>", "200 OK", "11 Byte"},
+    {"NotFound", "HTTP/1.1 404 Not Found", "<h1>missing</h1>", "<h1>missing</h1>", "404 Not Found", "16 Byte"},
+    {"ServerError", "HTTP/1.1 500 Internal Server Error", "oops", "oops", "500 Internal Server Error", "4 Byte"},
+    {"ReasonInChinese", "HTTP/1.1 201 \xB4\xB4\xBD\xA8", "made", "made", "201 创建", "4 Byte"},
+    {"Kilobytes", "HTTP/1.1 200 OK", std::string(1536, 'k'), std::string(1536, 'k'), "200 OK", "1.50 KB "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResponseBodies, testing::ValuesIn(kBodies),
@@ -385,7 +369,7 @@ TEST_F(SendWorkflow, HeaderBoxShowsTheRawHeaderBlock)
 
     EXPECT_EQ(window->mmoRespHeaders->toPlainText(),
               QStringLiteral("Server: loop\nX-Two:  spaced \nContent-Length: 3\n"));
-    EXPECT_EQ(panel(4), AnsiToQString(FormatByteSize(3)));
+    EXPECT_EQ(panel(kSizePanel), QStringLiteral("3 Byte"));
 }
 
 TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
@@ -395,7 +379,7 @@ TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
     sendTo("/offline");
 
     EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(shownHtml(), "<p>x</p>");
     EXPECT_FALSE(window->wb1->isVisible());
 }
@@ -407,12 +391,9 @@ TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
     window->cbbResultType->setCurrentIndex(1);
     sendTo("/plain");
 
-    const std::string decoded = DecodeUTF8String(page);
-    EXPECT_EQ(panel(1), QStringLiteral("纯文本"));
-    EXPECT_TRUE(window->html() == decoded);
-    EXPECT_EQ(window->mmoHtml->toPlainText(), AnsiToQString(HtmlToPlainText(decoded))) << "CR LF lines as they are";
-    EXPECT_TRUE(window->mmoHtml->toPlainText().contains(QStringLiteral("中")));
-    EXPECT_FALSE(window->mmoHtml->toPlainText().contains(QStringLiteral("<p>")));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
+    EXPECT_TRUE(window->html() == "<html><head><title>t</title></head><body><p>\xD6\xD0</p><p>b</p></body></html>");
+    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("中\r\n\r\nb")) << "CR LF lines as they are";
 }
 
 QStringList g_debugOutput;
@@ -452,7 +433,7 @@ TEST_F(SendWorkflow, RedirectIsFollowedToTheFinalResponse)
     sendTo("/start");
 
     EXPECT_EQ(shownHtml(), "arrived");
-    EXPECT_EQ(panel(3), QStringLiteral("200 OK"));
+    EXPECT_EQ(panel(kStatusPanel), QStringLiteral("200 OK"));
     EXPECT_TRUE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("X-Hop: final")));
     EXPECT_FALSE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("first")));
     EXPECT_EQ(server.requests().size(), 2u);
@@ -473,10 +454,10 @@ protected:
     {
         ASSERT_EQ(messages.errors.size(), 1);
         EXPECT_FALSE(messages.errors.front().isEmpty());
-        EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-        EXPECT_EQ(panel(2), QStringLiteral("正在加载html"));
-        EXPECT_EQ(panel(3), QString());
-        EXPECT_EQ(panel(4), QStringLiteral("old 4"));
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+        EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+        EXPECT_EQ(panel(kStatusPanel), QString());
+        EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
         EXPECT_EQ(shownHtml(), "");
         EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
         EXPECT_EQ(window->html(), "previous") << "the held response stays";

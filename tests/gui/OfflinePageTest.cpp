@@ -1,9 +1,9 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"
-#include "platform/WebBrowser.h"
-#include "platform/WebBrowserPage.h"
 #include "support/LoopbackServer.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserPage.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -86,7 +86,7 @@ const std::string kGbkWords = "\xD6\xD0\xCE\xC4\xCD\xF8\xD2\xB3";
 TEST_P(OfflinePageEncoding, ChineseRendersRight)
 {
     showOffline(GetParam().body);
-    EXPECT_EQ(panel(2), QStringLiteral("离线网页加载完毕"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_EQ(InnerText(page()), QStringLiteral("中文网页"));
 }
 
@@ -160,7 +160,7 @@ protected:
         probe = Replace(probe, "FILE",
                         QUrl::fromLocalFile(QString::fromStdString(secretFile.string())).toString().toStdString());
         server.respondWith([this](const RecordedRequest& request) {
-            return request.target == "/probe" ? Ok(probe) : Ok("reached", "text/plain");
+            return request.target == "/probe" ? Ok(probe) : Ok("/* reached */", "text/plain");
         });
     }
     // Waits until every attempt of the probe has ended and the page has loaded.
@@ -268,7 +268,7 @@ TEST_F(OfflinePage, ScriptDialogsOpenNoBox)
     showOffline("<p>dialogs</p><script>alert('a'); const c = confirm('c'); const p = prompt('p', 'd');"
                 "document.title = 'answered ' + c + ' ' + p;</script>");
     EXPECT_EQ(page()->title(), QStringLiteral("answered false null"));
-    EXPECT_EQ(panel(2), QStringLiteral("离线网页加载完毕"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
 }
 
 TEST_F(OfflinePage, APageBeyondTheDataUrlLimitRenders)
@@ -297,11 +297,11 @@ TEST_F(OfflinePage, EscEndsTheWaitForAPageThatNeverBecomesInteractive)
     onceLoading([this] { QTest::keyClick(window->cbbResultType, Qt::Key_Escape); });
     showOffline(kStuckPage);
     EXPECT_EQ(messages.errors, QStringList{QStringLiteral("已取消")});
-    EXPECT_EQ(panel(2), QStringLiteral("正在加载离线网页"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载离线网页"));
 
     // The stuck page does not hold up the next one.
     showOffline("<p>next</p>");
-    EXPECT_EQ(panel(2), QStringLiteral("离线网页加载完毕"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_EQ(InnerText(page()), QStringLiteral("next"));
     EXPECT_EQ(messages.errors.size(), 1);
 }
@@ -312,9 +312,9 @@ TEST_F(OfflinePage, AnotherResultTypeEndsTheWait)
     showOffline(kStuckPage);
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_FALSE(window->wb1->isVisible());
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(shownHtml(), kStuckPage);
-    EXPECT_NE(panel(2), QStringLiteral("离线网页加载完毕"));
+    EXPECT_NE(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
 }
 
 TEST_F(OfflinePage, ASendEndsTheWait)
@@ -327,7 +327,7 @@ TEST_F(OfflinePage, ASendEndsTheWait)
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_FALSE(window->wb1->isVisible());
     EXPECT_EQ(shownHtml(), "<p>sent</p>");
-    EXPECT_EQ(panel(2), QStringLiteral("Html加载完成"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
 }
 
 TEST_F(OfflinePage, ClosingTheWindowEndsTheWait)

@@ -1,11 +1,11 @@
-#include "app/MenuIcons.h"
 #include "forms/untFrmProxy.h"
 #include "gui/MainWindowFixture.h"
 #include "net/Tinyproxy.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
 #include "support/LoopbackServer.h"
-#include "util/SettingsKeys.h"
+#include "ui/MenuIcons.h"
+#include "ui/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>

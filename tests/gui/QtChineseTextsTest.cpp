@@ -57,7 +57,7 @@ TEST_F(QtTexts, MessageBoxButtonsAreChinese)
         return closed.url("/gone");
     }(); // nothing listens there any more: the send ends in an error box
     setUrl(url);
-    window->appendHeaderRow("Accept-Encoding", "gzip");
+    window->lvwHeaders->append("Accept-Encoding", "gzip");
     std::vector<SeenBox> seen;
     withRealDialogs([this] { send(); },
                     [&](QWidget& dialog) {

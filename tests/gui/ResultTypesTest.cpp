@@ -1,10 +1,9 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"
-#include "platform/WebBrowser.h"
-#include "platform/WebBrowserPage.h"
 #include "support/LoopbackServer.h"
-#include "util/CookieTextUnit.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserPage.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,10 +24,8 @@ std::string Ok(const std::string& body)
 
 const std::string kPage = "<html><body><h1>Title</h1><p>one <b>two</b></p></body></html>";
 
-QString ShownPlainText(const std::string& html)
-{
-    return AnsiToQString(HtmlToPlainText(html));
-}
+// kPage as the plain text type shows it.
+const QString kPagePlainText = QStringLiteral("Title\r\n\r\none two");
 
 class ResultTypes : public MainWindowTest
 {
@@ -56,13 +53,13 @@ TEST_F(ResultTypes, AnEmptyUrlBoxOnlyHidesTheBrowser)
         window->wb1->setVisible(true);
         window->wb1->raise();
         window->mmoHtml->setPlainText(QStringLiteral("kept"));
-        window->StatusBar1->setPanelText(1, QStringLiteral("old"));
+        window->StatusBar1->setPanelText(kResultTypePanel, QStringLiteral("old"));
         setUrl("");
         pick(type);
 
         EXPECT_FALSE(window->wb1->isVisible()) << type;
         EXPECT_EQ(window->pnlBot->children().indexOf(window->wb1), 0) << type;
-        EXPECT_EQ(panel(1), QStringLiteral("old")) << type;
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("old")) << type;
         EXPECT_EQ(shownHtml(), "kept") << type;
     }
     EXPECT_EQ(server.requests().size(), 0u);
@@ -74,7 +71,7 @@ TEST_F(ResultTypes, BlanksInTheUrlBoxAreNotEmpty)
     setUrl("   ");
     pick(kPlainText);
     // The send trims the URL and stops there; the view is still updated.
-    EXPECT_EQ(panel(1), QStringLiteral("纯文本"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
@@ -82,14 +79,14 @@ TEST_F(ResultTypes, HtmlAndPlainTextReshowTheHeldResponseWithoutSending)
 {
     sendOnce();
     setUrl("http://127.0.0.1:1/elsewhere");
-    const QString plain = ShownPlainText(kPage);
+    const QString plain = kPagePlainText;
     for (int round = 0; round < 2; ++round) {
         pick(kPlainText);
         EXPECT_EQ(window->mmoHtml->toPlainText(), plain);
-        EXPECT_EQ(panel(1), QStringLiteral("纯文本"));
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
         pick(kHtml);
         EXPECT_EQ(shownHtml(), kPage);
-        EXPECT_EQ(panel(1), QStringLiteral("HTML"));
+        EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     }
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(window->wb1->isVisible());
@@ -106,7 +103,7 @@ TEST_F(ResultTypes, NothingHeldSendsFirstForEveryTextType)
         pick(type);
         EXPECT_EQ(server.requests().size(), before + 1) << type;
         EXPECT_EQ(window->html(), kPage) << type;
-        const QString expected = type == kHtml ? AnsiToQString(kPage) : ShownPlainText(kPage);
+        const QString expected = type == kHtml ? AnsiToQString(kPage) : kPagePlainText;
         EXPECT_EQ(window->mmoHtml->toPlainText(), expected) << type;
     }
 }
@@ -119,8 +116,8 @@ TEST_F(ResultTypes, OfflinePageWithNothingHeldSendsThenRendersWhileTheListReadsH
 
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(window->cbbResultType->currentIndex(), kHtml);
-    EXPECT_EQ(panel(1), QStringLiteral("HTML"));
-    EXPECT_EQ(panel(2), QStringLiteral("离线网页加载完毕"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_TRUE(browserInFront());
     EXPECT_EQ(InnerText(window->wb1->page()), QStringLiteral("Title\n\none two"));
     EXPECT_TRUE(messages.errors.isEmpty());
@@ -132,8 +129,8 @@ TEST_F(ResultTypes, OfflinePageOfAHeldResponseSendsNothing)
     pick(kOfflinePage);
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(window->cbbResultType->currentIndex(), kOfflinePage);
-    EXPECT_EQ(panel(1), QStringLiteral("离线网页"));
-    EXPECT_EQ(panel(2), QStringLiteral("离线网页加载完毕"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("离线网页"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_TRUE(browserInFront());
 
     pick(kHtml);
@@ -146,7 +143,7 @@ TEST_F(ResultTypes, LivePageSendsNothingThroughTheEngines)
     setUrl(server.url("/live"));
     window->mmoHtml->setPlainText(QStringLiteral("kept"));
     pick(kLivePage);
-    EXPECT_EQ(panel(1), QStringLiteral("原始网页"));
+    EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("原始网页"));
     EXPECT_TRUE(window->html().empty());
     EXPECT_EQ(shownHtml(), "kept");
 }
@@ -168,7 +165,7 @@ TEST_F(ResultTypes, TheKeyboardPicksToo)
     window->cbbResultType->setFocus();
     QTest::keyClick(window->cbbResultType, Qt::Key_Down);
     EXPECT_EQ(window->cbbResultType->currentIndex(), kPlainText);
-    EXPECT_EQ(window->mmoHtml->toPlainText(), ShownPlainText(kPage));
+    EXPECT_EQ(window->mmoHtml->toPlainText(), kPagePlainText);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
-#include "app/FontDialogSeam.h"
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
 #include "gui/HeaderTableRows.h"
-#include "platform/AnsiCodePage.h"
+#include "gui/TempExecutable.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
 #include "support/TempDir.h"
-#include "util/HeadersFile.h"
+#include "ui/FontDialogSeam.h"
+#include "ui/HeaderTable.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,9 +75,6 @@ int CharsetProperty(const QWidget* widget)
 class SettingsTest : public testing::Test
 {
 protected:
-    SettingsTest() { OverrideExecutablePath(m_dir.file("pollinator")); }
-    ~SettingsTest() override { OverrideExecutablePath(std::nullopt); }
-
     std::filesystem::path iniPath() const { return m_dir.file("pollinator.ini"); }
     std::filesystem::path headersPath() const { return m_dir.file("Headers.dat"); }
     void writeIni(const std::string& content) const { ReplaceFileContents(iniPath(), content); }
@@ -87,7 +85,8 @@ protected:
     }
     std::unique_ptr<TFrmMain> start() const { return std::make_unique<TFrmMain>(); }
 
-    TempDir m_dir;
+    TempExecutable m_executable;
+    const TempDir& m_dir = m_executable.dir;
     FakeMessages m_messages;
     FakeFontDialogs m_fontDialogs;
 };
@@ -109,7 +108,7 @@ TEST_F(SettingsTest, FirstStartWithoutFilesGivesTheDefaults)
     EXPECT_EQ(CharsetProperty(window->mmoHtml), 134);
     EXPECT_FALSE(window->chkUseProxy->isChecked());
     EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
-    EXPECT_EQ(window->headerCount(), 0);
+    EXPECT_EQ(window->lvwHeaders->rowCount(), 0);
     EXPECT_TRUE(m_messages.errors.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
@@ -213,7 +212,7 @@ TEST_F(SettingsTest, AnUnreadableHeaderListFailsAfterEverySettingIsApplied)
     auto window = start();
     EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
     EXPECT_TRUE(window->chkUseProxy->isChecked());
-    EXPECT_EQ(window->headerCount(), 0);
+    EXPECT_EQ(window->lvwHeaders->rowCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
 
@@ -276,9 +275,9 @@ TEST_F(SettingsTest, SettingsAndHeadersSurviveARestart)
         window->cbbComponent->setCurrentIndex(2);
         window->chkUseProxy->setChecked(true);
         window->resize(640, 480);
-        window->appendHeaderRow("User-Agent", "Pollinator");
-        window->appendHeaderRow("Accept", "*/*");
-        window->appendHeaderRow("Cookie", "a=1; b=2");
+        window->lvwHeaders->append("User-Agent", "Pollinator");
+        window->lvwHeaders->append("Accept", "*/*");
+        window->lvwHeaders->append("Cookie", "a=1; b=2");
         window->close();
     }
     auto window = start();
@@ -323,7 +322,7 @@ TEST_F(SettingsTest, HeadersSurviveAStartWhoseSettingsFailed)
     {
         auto window = start();
         EXPECT_FALSE(std::filesystem::exists(iniPath()));
-        EXPECT_EQ(window->headerCount(), 2);
+        EXPECT_EQ(window->lvwHeaders->rowCount(), 2);
         window->close();
     }
     EXPECT_EQ(ReadHeadersFile(headersPath()), (HeaderRows{{"Accept", "*/*"}, {"Cookie", "a=1"}}));
@@ -341,12 +340,12 @@ TEST_F(SettingsTest, ClosingWithAnEmptyTableDeletesTheHeaderList)
     WriteHeadersFile(headersPath(), {{"A", "1"}});
     {
         auto window = start();
-        ASSERT_EQ(window->headerCount(), 1);
+        ASSERT_EQ(window->lvwHeaders->rowCount(), 1);
         window->lvwHeaders->clear();
         window->close();
     }
     EXPECT_FALSE(std::filesystem::exists(headersPath()));
-    EXPECT_EQ(start()->headerCount(), 0);
+    EXPECT_EQ(start()->lvwHeaders->rowCount(), 0);
 }
 
 TEST_F(SettingsTest, RestoredRowsKeepDuplicatesAndTakeTheFirstValueOfTheirName)

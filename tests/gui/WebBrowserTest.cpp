@@ -1,7 +1,7 @@
-#include "platform/WebBrowser.h"
+#include "ui/WebBrowser.h"
 #include "gui/BrowserWaits.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/WebBrowserPage.h"
+#include "ui/WebBrowserPage.h"
+#include "util/AnsiCodePage.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>

@@ -1,11 +1,12 @@
 // The program icon on every window and menu pictures drawn for the screen's device pixel ratio.
 #include "app/ApplicationSetup.h"
-#include "app/MenuIcons.h"
 #include "forms/untFrmHeader.h"
 #include "gui/MainWindowFixture.h"
+#include "ui/MenuIcons.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 namespace {
 
@@ -13,7 +14,7 @@ using WindowPictures = MainWindowTest;
 
 TEST_F(WindowPictures, EveryWindowShowsTheProgramIconInAllItsSizes)
 {
-    TFrmHeader editor(*window);
+    TFrmHeader editor(*window->lvwHeaders);
     const QList<QSize> drawn = {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     for (const QWidget* shown : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&editor)}) {
         EXPECT_EQ(shown->windowIcon().availableSizes(), drawn) << shown->metaObject()->className();
@@ -50,6 +51,23 @@ INSTANTIATE_TEST_SUITE_P(Ratios, MenuPictureRatio,
                          testing::Values(RatioCase{1.0, 16}, RatioCase{1.5, 24}, RatioCase{2.0, 32},
                                          RatioCase{3.0, 48}),
                          [](const auto& info) { return "x" + std::to_string(info.param.pixels); });
+
+// Widgets that paint an icon instead of asking for its pixmap draw the same picture, at each ratio.
+TEST_P(MenuPictureRatio, PaintsThePictureDrawnForThePixels)
+{
+    const QSize drawnSize(GetParam().pixels, GetParam().pixels);
+    for (const QIcon& icon : {MenuIconAt(MenuIcon::HelpBook), ProgramIcon()}) {
+        QImage painted(drawnSize, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(GetParam().ratio);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            icon.paint(&painter, QRect(0, 0, 16, 16));
+        }
+        painted.setDevicePixelRatio(1.0);
+        EXPECT_EQ(painted, icon.pixmap(drawnSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
 
 TEST(IndicatorPicture, IsDrawnLargerThanTheIndicatorAtDoubleRatio)
 {

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "platform/HttpEngine.h"
-#include "platform/PollinatorError.h"
+#include "platform/HttpEngineKinds.h"
 #include "support/LoopbackServer.h"
+#include "util/PollinatorError.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
-inline const char* const kProgIds[] = {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"};
+// Every engine's class name, for tests that run once per engine.
+inline const std::vector<const char*> kProgIds = [] {
+    std::vector<const char*> ids;
+    for (const HttpEngineKind& engine : kHttpEngineKinds) {
+        ids.push_back(engine.progId);
+    }
+    return ids;
+}();
 
 // A name fit for a test: "MSXML2.ServerXMLHTTP" -> "MSXML2_ServerXMLHTTP".
 inline std::string ProgIdTestName(const testing::TestParamInfo<const char*>& info)

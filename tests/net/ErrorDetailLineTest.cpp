@@ -1,7 +1,7 @@
 // A failed exchange reads as a Chinese sentence, with libcurl's English reason on a line of its own.
 #include "EngineFixture.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <algorithm>
 

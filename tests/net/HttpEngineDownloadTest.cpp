@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <functional>
 

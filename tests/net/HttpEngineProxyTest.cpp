@@ -2,8 +2,8 @@
 #include "EngineFixture.h"
 #include "Tinyproxy.h"
 
-#include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +130,14 @@ TEST_P(ProxyTest, DirectSettingAndInvalidServersUseNoProxy)
 
     for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1"}) {
         EXPECT_FALSE(ErrorOf([&] { engine->setProxy(2, invalid); }).empty()) << invalid;
+    }
+    // A port that is no number libcurl can use is named as such, not reported later as a host that won't resolve.
+    for (const char* badPort : {"127.0.0.1:abc", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "http://[::1]:x8"}) {
+        const std::string message = ErrorOf([&] { engine->setProxy(2, badPort); });
+        EXPECT_NE(message.find(Utf8ToAnsi(u8"代理服务器端口无效")), std::string::npos) << badPort << ": " << message;
+    }
+    for (const char* usable : {"127.0.0.1:8080", "http://127.0.0.1:65535/", "[::1]:3128", "proxyhost"}) {
+        EXPECT_NO_THROW(engine->setProxy(2, usable)) << usable;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 namespace {
 
@@ -225,9 +225,10 @@ TEST_P(RequestTest, CredentialsGivenToOpenAnswerTheServersChallenge)
 
 TEST(CreateOleObject, KnowsTheThreeEnginesAndRefusesAnyOtherName)
 {
-    for (const char* progId : kProgIds) {
-        EXPECT_NE(CreateOleObject(progId), nullptr);
+    for (const char* progId : {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"}) {
+        EXPECT_NE(CreateOleObject(progId), nullptr) << progId;
     }
+    EXPECT_EQ(kProgIds.size(), 3u);
     EXPECT_NE(CreateOleObject("msxml2.serverxmlhttp"), nullptr) << "class names ignore case";
     for (const char* unknown : {"", "MSXML2.DOMDocument", "WinHttp.WinHttpRequest", "HTMLFILE", "serverxmlhttp"}) {
         EXPECT_FALSE(ErrorOf([&] { CreateOleObject(unknown); }).empty()) << unknown;

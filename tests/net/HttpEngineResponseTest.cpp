@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <sys/socket.h>
 

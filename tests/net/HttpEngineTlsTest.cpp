@@ -1,8 +1,8 @@
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 
-#include "platform/AnsiCodePage.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "platform/HttpUri.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <gtest/gtest.h>
 

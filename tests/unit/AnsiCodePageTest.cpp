@@ -1,4 +1,5 @@
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
+#include "platform/AnsiQString.h"
 
 #include <gtest/gtest.h>
 #include <vector>

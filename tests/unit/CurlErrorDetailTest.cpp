@@ -1,5 +1,5 @@
-#include "platform/AnsiCodePage.h"
 #include "platform/CurlErrorMessage.h"
+#include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/DataProtection.h"
-#include "platform/PollinatorError.h"
 #include "support/TempDir.h"
+#include "util/PollinatorError.h"
 
 #include <cstdlib>
 #include <fstream>

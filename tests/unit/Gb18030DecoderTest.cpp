@@ -1,5 +1,6 @@
-#include "platform/Gb18030Decoder.h"
-#include "platform/AnsiCodePage.h"
+#include "util/fast/Gb18030Decoder.h"
+#include "platform/AnsiQString.h"
+#include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 

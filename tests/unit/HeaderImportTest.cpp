@@ -1,6 +1,6 @@
 #include "util/HeaderImport.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

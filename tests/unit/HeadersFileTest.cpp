@@ -1,10 +1,10 @@
-#include "util/HeadersFile.h"
+#include "platform/HeadersFile.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
-#include "platform/PollinatorError.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <functional>
 #include <grp.h>

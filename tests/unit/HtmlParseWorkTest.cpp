@@ -1,8 +1,8 @@
-#include "util/CookieTextUnit.h"
 #include "util/HtmlDocument.h"
+#include "util/HtmlInnerText.h"
 #include "util/HtmlStructureBound.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "util/CookieTextUnit.h"
+#include "util/HtmlInnerText.h"
 
-#include "platform/AnsiCodePage.h"
+#include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 

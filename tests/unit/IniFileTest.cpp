@@ -1,11 +1,11 @@
 #include "platform/IniFile.h"
 
-#include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
-#include "platform/PollinatorError.h"
 #include "support/OpenFiles.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <csignal>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "util/IntegerText.h"
 
-#include "platform/AnsiCodePage.h"
-#include "platform/PollinatorError.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST_P(StrToIntValid, GivesTheNumber)
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntValid,
                          testing::Values(Valid{"0", 0}, Valid{"900", 900}, Valid{"-1", -1}, Valid{"+5", 5},
                                          Valid{"007", 7}, Valid{"2147483647", 2147483647},
-                                         Valid{"-2147483648", -2147483647 - 1}, Valid{"16777215", 16777215}));
+                                         Valid{"-2147483648", -2147483647 - 1}, Valid{"16777215", 16777215},
+                                         Valid{"-0", 0}, Valid{"000000000000000000000000000042", 42}));
 
 class StrToIntInvalid : public testing::TestWithParam<const char*>
 { };
@@ -41,6 +42,7 @@ TEST_P(StrToIntInvalid, RaisesAnErrorQuotingTheText)
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntInvalid,
                          testing::Values("", "abc", "-", "+", " 1", "1 ", "1.5", "0x10", "$10", "1e3", "--1",
-                                         "2147483648", "-2147483649", "99999999999999999999", "\xA3\xB1"));
+                                         "2147483648", "-2147483649", "99999999999999999999", "\xA3\xB1", "+-1", "-+1",
+                                         "1-"));
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/PendingFile.h"
-#include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/HttpResponseFile.h"
-#include "platform/PollinatorError.h"
 #include "support/OpenFiles.h"
 #include "support/TempDir.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <algorithm>
 #include <cerrno>

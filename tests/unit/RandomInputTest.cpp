@@ -6,7 +6,7 @@
 #include "support/TempDir.h"
 #include "util/ByteText.h"
 #include "util/HeaderImport.h"
-#include "util/HeadersFile.h"
+#include "util/HeadersText.h"
 #include "util/LocaleCompare.h"
 #include "util/UTF8Unit.h"
 

@@ -1,6 +1,6 @@
 #include "platform/Resources.h"
 
-#include "platform/PollinatorError.h"
+#include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
 #include <gtest/gtest.h>

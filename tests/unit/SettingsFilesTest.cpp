@@ -1,10 +1,10 @@
-#include "platform/AnsiCodePage.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
-#include "platform/PollinatorError.h"
 #include "support/OpenFiles.h"
 #include "support/TempDir.h"
-#include "util/HeadersFile.h"
+#include "util/AnsiCodePage.h"
+#include "util/PollinatorError.h"
 
 #include <functional>
 #include <gtest/gtest.h>

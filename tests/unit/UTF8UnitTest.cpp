@@ -1,6 +1,6 @@
 #include "util/UTF8Unit.h"
 
-#include "util/Utf8Validator.h"
+#include "util/fast/Utf8Validator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/AnsiCodePage.h"
-#include "platform/Gb18030Encoder.h"
+#include "util/AnsiCodePage.h"
 #include "util/UTF8Unit.h"
+#include "util/fast/Gb18030Encoder.h"
 
 #include <gtest/gtest.h>
 

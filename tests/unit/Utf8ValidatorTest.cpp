@@ -1,4 +1,4 @@
-#include "util/Utf8Validator.h"
+#include "util/fast/Utf8Validator.h"
 
 #include "util/UTF8Unit.h"
 

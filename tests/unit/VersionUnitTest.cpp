@@ -1,10 +1,10 @@
-#include "util/VersionUnit.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/VersionUnit.h"
 #include "platform/AppPaths.h"
 #include "platform/VersionInfoApi.h"
 #include "support/ElfImage.h"
 #include "support/TempDir.h"
 #include "support/VersionFile.h"
+#include "util/AnsiCodePage.h"
 
 #include <elf.h>
 #include <functional>

@@ -1,0 +1,185 @@
+#include "ui/WebBrowser.h"
+
+#include "ui/InternetSettings.h"
+#include "ui/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserPage.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+WebBrowser::WebBrowser(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The page must go before its profile; child order alone would release the profile first.
+    delete m_view;
+    delete m_page;
+}
+
+QWebEngineView* WebBrowser::view()
+{
+    page();
+    return m_view;
+}
+
+QWebEngineProfile* WebBrowser::profile()
+{
+    page();
+    return m_profile;
+}
+
+WebBrowserPage* WebBrowser::page()
+{
+    if (m_page) {
+        return m_page;
+    }
+    m_profile = new QWebEngineProfile(this);
+    // Local content (the offline page) may read neither the user's files nor anything remote.
+    m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Set before the first page exists: an off-the-record profile ignores a later change.
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    m_offlinePages = new OfflinePageSchemeHandler(m_profile);
+    m_profile->installUrlSchemeHandler(kOfflinePageScheme, m_offlinePages);
+
+    m_page = new WebBrowserPage(m_profile, nullptr);
+    m_requestFilter = new WebBrowserRequestFilter(m_page);
+    m_page->setUrlRequestInterceptor(m_requestFilter);
+    AnswerProxyAuthentication(*m_page);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &WebBrowser::onUrlChanged);
+    connect(m_page, &WebBrowserPage::mainFrameReady, this, &WebBrowser::onMainFrameReady);
+    connect(m_page, &WebBrowserPage::frameComplete, this, &WebBrowser::onFrameComplete);
+    // A view shown without a page would make one on a profile of its own: it gets ours from the start.
+    m_view = new QWebEngineView(m_page, this);
+    layout()->addWidget(m_view);
+    return m_page;
+}
+
+void WebBrowser::Navigate(const QUrl& url)
+{
+    startLoad(url, QByteArray());
+    m_page->loadOwn(url);
+}
+
+void WebBrowser::Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept)
+{
+    startLoad(request.url(), accept);
+    m_clearHistoryWhenComplete = true;
+    m_page->loadOwn(request);
+}
+
+QString WebBrowser::LocationURL() const
+{
+    if (!m_page) {
+        return QString();
+    }
+    const QUrl url = m_page->url();
+    return IsOfflinePageUrl(url) ? QStringLiteral("about:blank") : url.toString();
+}
+
+void WebBrowser::LoadFromMemory(const std::string& html)
+{
+    page();
+    const QUrl url = m_offlinePages->publish(QByteArray(html.data(), static_cast<qsizetype>(html.size())));
+    startLoad(url, QByteArray());
+    m_page->loadOwn(url);
+}
+
+void WebBrowser::Stop()
+{
+    if (m_page) {
+        m_page->triggerAction(QWebEnginePage::Stop);
+    }
+}
+
+void WebBrowser::startLoad(const QUrl& url, const QByteArray& accept)
+{
+    page();
+    m_requestFilter->setMainFrameAccept(accept);
+    m_target = url;
+    m_targetStarted = false;
+    m_clearHistoryWhenComplete = false;
+    m_readyState = Loading;
+    Q_EMIT readyStateChanged(m_readyState);
+}
+
+// Qt reports no start for a navigation that begins while another is still loading, and no end for the one it
+// replaced; so an event is the target's when it names the target, or comes once the target is known to have begun.
+void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    const bool target = IsTarget(info.url());
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_targetStarted = m_targetStarted || target;
+        return;
+    }
+    // Once the target has begun, any end ends it as well: a navigation the page starts itself and the control
+    // refuses stops the document where it stands, and no other end is reported for it.
+    if (target || m_targetStarted) {
+        advanceTo(Complete);
+    }
+}
+
+void WebBrowser::onUrlChanged(const QUrl& url)
+{
+    m_targetStarted = m_targetStarted || IsTarget(url);
+    if (m_targetStarted) {
+        advanceTo(Loaded);
+    }
+}
+
+void WebBrowser::onMainFrameReady(const QUrl& documentUrl)
+{
+    // A redirected target reports under the address it ended at.
+    if (IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url())) {
+        advanceTo(Interactive);
+    }
+}
+
+void WebBrowser::onFrameComplete(bool mainFrame, const QUrl& documentUrl)
+{
+    // The main frame's load event completes the document: Qt's own report of the end goes missing when the
+    // navigation began while the one before was still loading.
+    if (mainFrame && (IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url()))) {
+        advanceTo(Complete);
+    }
+    Q_EMIT DocumentComplete();
+}
+
+bool WebBrowser::IsTarget(const QUrl& url) const
+{
+    const auto normal = [](QUrl address) {
+        if (address.path().isEmpty()) {
+            address.setPath(QStringLiteral("/"));
+        }
+        return address.adjusted(QUrl::RemoveFragment);
+    };
+    return normal(url) == normal(m_target);
+}
+
+void WebBrowser::advanceTo(ReadyState state)
+{
+    // Reports may arrive out of order (the document's own report after the load's end): the state never falls back.
+    if (state <= m_readyState) {
+        return;
+    }
+    m_readyState = state;
+    if (state == Complete) {
+        // The navigation's own headers end with it; pages opened from it are the browser's.
+        m_requestFilter->setMainFrameAccept(QByteArray());
+        if (m_clearHistoryWhenComplete) {
+            m_page->history()->clear();
+        }
+    }
+    Q_EMIT readyStateChanged(m_readyState);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <string>
+
+class QWebEngineHttpRequest;
+class WebBrowserRequestFilter;
+class OfflinePageSchemeHandler;
+class QWebEngineLoadingInfo;
+class QWebEngineProfile;
+class QWebEngineView;
+class WebBrowserPage;
+
+// The window's browser control: a web engine view on a profile of its own, so that its cookies and
+// proxy never mix with those of any other browser on the system. Profile, page and view are made on
+// first use; until then the control costs no browser process.
+class WebBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How far the document the control was last asked for has come.
+    enum ReadyState {
+        Uninitialized = 0, // nothing asked for yet
+        Loading = 1,
+        Loaded = 2, // the new document has replaced the old one
+        Interactive = 3, // parsed: its DOMContentLoaded has fired
+        Complete = 4, // loaded with everything it holds, or failed
+    };
+
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    void Navigate(const QUrl& url);
+    // A live page: the request as given, with `accept` as the main frame's Accept header (empty: the
+    // browser's own), past the cache (the profile keeps none) and leaving no history entry behind.
+    void Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept);
+    // Renders `html`, GB18030 bytes, as a page of its own that reaches nothing outside itself.
+    void LoadFromMemory(const std::string& html);
+    void Stop();
+    int readyState() const { return m_readyState; }
+    // The address of the document shown; an offline page is the empty page the held text was written into.
+    QString LocationURL() const;
+
+    // Each creates the profile, page and view when they do not exist yet.
+    QWebEngineView* view();
+    QWebEngineProfile* profile();
+    WebBrowserPage* page();
+
+Q_SIGNALS:
+    void readyStateChanged(int state);
+    // A document of the control has completed: the page, each of its frames, pages the user opens from it.
+    void DocumentComplete();
+
+private:
+    void startLoad(const QUrl& url, const QByteArray& accept);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onUrlChanged(const QUrl& url);
+    void onMainFrameReady(const QUrl& documentUrl);
+    void onFrameComplete(bool mainFrame, const QUrl& documentUrl);
+    void advanceTo(ReadyState state);
+    bool IsTarget(const QUrl& url) const;
+
+    QWebEngineView* m_view = nullptr;
+    QWebEngineProfile* m_profile = nullptr;
+    OfflinePageSchemeHandler* m_offlinePages = nullptr;
+    WebBrowserRequestFilter* m_requestFilter = nullptr;
+    WebBrowserPage* m_page = nullptr;
+
+    // The ready state follows the load asked for last; signals of loads it replaced are not its own.
+    QUrl m_target;
+    bool m_targetStarted = false;
+    bool m_clearHistoryWhenComplete = false;
+    ReadyState m_readyState = Uninitialized;
+};

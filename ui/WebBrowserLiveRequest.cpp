@@ -1,0 +1,82 @@
+#include "ui/WebBrowserLiveRequest.h"
+
+#include "platform/AnsiQString.h"
+#include "platform/HttpRequestHeaders.h"
+#include "util/AnsiCodePage.h"
+#include "util/ByteText.h"
+#include "util/PollinatorError.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QByteArray Bytes(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Names the browser will not put on the wire from a navigation's headers, with A to Z lowered.
+bool BrowserWillNotSend(const std::string& name)
+{
+    static const std::set<std::string> kRefused = {
+        "host", "content-length", "transfer-encoding", "keep-alive", "trailer", "te", "upgrade", "cookie2", "referer"};
+    const std::string lower = LowerAZ(name);
+    return kRefused.count(lower) > 0 || lower.rfind("proxy-", 0) == 0
+        || lower.find_first_of(" \t") != std::string::npos;
+}
+
+void NoteOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+    }
+}
+
+} // namespace
+
+LivePageRequest BuildLivePageRequest(const QString& url, bool post, const std::string& postData, const HeaderRows& rows)
+{
+    LivePageRequest live;
+    HttpRequestHeaders check;
+    bool hasContentType = false;
+    std::vector<std::string> sent;
+    for (const auto& [name, value] : rows) {
+        hasContentType = hasContentType || LowerAZ(name) == "content-type";
+        if (name.empty() || value.empty()) {
+            continue;
+        }
+        check.set(name, value);
+        if (BrowserWillNotSend(name)) {
+            NoteOnce(live.notSent, name);
+            continue;
+        }
+        const std::string lower = LowerAZ(name);
+        if (std::find(sent.begin(), sent.end(), lower) != sent.end()) {
+            NoteOnce(live.duplicates, name);
+        }
+        sent.push_back(lower);
+        if (lower == "accept") {
+            live.accept = Bytes(value);
+        } else {
+            live.request.setHeader(Bytes(name), Bytes(value));
+        }
+    }
+
+    const QUrl target = QUrl::fromUserInput(url);
+    if (!target.isValid() || target.isEmpty()) {
+        throw PollinatorError(Utf8ToAnsi(u8"无法打开网址: ") + QStringToAnsi(url));
+    }
+    live.request.setUrl(target);
+    if (post) {
+        live.request.setMethod(QWebEngineHttpRequest::Post);
+        live.request.setPostData(Bytes(postData));
+        // As the engines send typed post data: a form, unless a Content-Type row says otherwise.
+        if (!hasContentType) {
+            live.request.setHeader(QByteArrayLiteral("Content-Type"),
+                                   QByteArrayLiteral("application/x-www-form-urlencoded"));
+        }
+    }
+    return live;
+}

@@ -1,0 +1,143 @@
+#include "ui/WebBrowserPage.h"
+
+#include "ui/WebBrowserOfflinePages.h"
+
+#include <QRandomGenerator>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace {
+
+QString RandomTag()
+{
+    QString tag = QStringLiteral("pollinator-");
+    for (int i = 0; i < 4; ++i) {
+        tag += QString::number(QRandomGenerator::system()->generate64(), 36);
+    }
+    return tag;
+}
+
+// Subframes an offline page may hold: empty and inline frames, which share the page's own origin.
+bool IsInlineFrameUrl(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("about") || IsOfflinePageUrl(url);
+}
+
+} // namespace
+
+WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_reportTag(RandomTag())
+{
+    installReportScripts();
+}
+
+void WebBrowserPage::installReportScripts()
+{
+    // The application world runs our script even where the page's own scripts are off, and the page cannot
+    // touch it.
+    QWebEngineScript ready;
+    ready.setName(QStringLiteral("ready"));
+    ready.setWorldId(QWebEngineScript::ApplicationWorld);
+    ready.setInjectionPoint(QWebEngineScript::DocumentReady);
+    ready.setRunsOnSubFrames(false);
+    ready.setSourceCode(QStringLiteral("console.log('%1 ready ' + location.href);").arg(m_reportTag));
+    scripts().insert(ready);
+
+    QWebEngineScript complete;
+    complete.setName(QStringLiteral("complete"));
+    complete.setWorldId(QWebEngineScript::ApplicationWorld);
+    complete.setInjectionPoint(QWebEngineScript::DocumentReady);
+    complete.setRunsOnSubFrames(true);
+    complete.setSourceCode(
+        QStringLiteral("window.addEventListener('load', function () { console.log('%1 complete'); });")
+            .arg(m_reportTag));
+    scripts().insert(complete);
+}
+
+void WebBrowserPage::loadOwn(const QUrl& url)
+{
+    m_ownLoads.append(url);
+    load(url);
+}
+
+void WebBrowserPage::loadOwn(const QWebEngineHttpRequest& request)
+{
+    m_ownLoads.append(request.url());
+    load(request);
+}
+
+bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!isMainFrame) {
+        return !IsOfflinePageUrl(this->url()) || IsInlineFrameUrl(url);
+    }
+    const qsizetype own = m_ownLoads.indexOf(url);
+    if (type == NavigationTypeTyped && own >= 0) {
+        m_ownLoads.remove(0, own + 1);
+        return true;
+    }
+    // An offline page stays where it is; no page of the control's reaches an offline address by itself.
+    return !IsOfflinePageUrl(this->url()) && !IsOfflinePageUrl(url);
+}
+
+bool WebBrowserPage::isOffline(const QUrl& securityOrigin) const
+{
+    return IsOfflinePageUrl(securityOrigin) || IsOfflinePageUrl(url());
+}
+
+void WebBrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
+{
+    if (!isOffline(securityOrigin)) {
+        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    }
+}
+
+bool WebBrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
+{
+    if (isOffline(securityOrigin)) {
+        return false;
+    }
+    return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+}
+
+bool WebBrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                                      QString* result)
+{
+    if (isOffline(securityOrigin)) {
+        return false;
+    }
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+}
+
+void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                              int lineNumber, const QString& sourceID)
+{
+    if (!message.startsWith(m_reportTag + QLatin1Char(' '))) {
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+        return;
+    }
+    const QString report = message.mid(m_reportTag.size() + 1);
+    const qsizetype space = report.indexOf(QLatin1Char(' '));
+    const QStringView kind = QStringView(report).left(space);
+    const QUrl documentUrl(report.mid(space + 1));
+    if (kind == QLatin1String("ready")) {
+        Q_EMIT mainFrameReady(documentUrl);
+    } else if (kind == QLatin1String("complete-main")) {
+        Q_EMIT frameComplete(true, documentUrl);
+    } else if (kind == QLatin1String("complete")) {
+        Q_EMIT frameComplete(false, documentUrl);
+    }
+}
+
+void WebBrowserRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    if (!m_accept.isEmpty() && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        info.setHttpHeader(QByteArrayLiteral("Accept"), m_accept);
+    }
+    const bool fromOfflinePage = IsOfflinePageUrl(info.firstPartyUrl()) || IsOfflinePageUrl(info.initiator());
+    if (fromOfflinePage && !IsOfflinePageUrl(info.requestUrl())) {
+        info.block(true);
+    }
+}
