@@ -3,12 +3,17 @@
 #include "platform/AnsiQString.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimerEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -101,9 +106,7 @@ public:
                 break;
             }
             start = end + addBreak(text, end);
-            if (m_out.size() >= kInsertChars) {
-                flush();
-            }
+            flushWhenFull();
         }
     }
 
@@ -125,6 +128,8 @@ private:
             if (cut < end) {
                 mark(ResponseTextBox::Separator::Cut);
                 endBlock();
+                // A long line goes in piece by piece too, not held whole here first.
+                flushWhenFull();
             }
             piece = cut;
         }
@@ -175,6 +180,13 @@ private:
         m_blockLines.push_back(m_linesInBlock);
         m_linesInBlock = 1;
         m_charsInBlock = 0;
+    }
+
+    void flushWhenFull()
+    {
+        if (m_out.size() >= kInsertChars) {
+            flush();
+        }
     }
 
     void flush()
@@ -357,4 +369,154 @@ QString ResponseTextBox::textBetween(int from, int to) const
         }
     }
     return text;
+}
+
+bool ResponseTextBox::endsLine(int separator) const
+{
+    const auto mark = std::lower_bound(m_markPositions.begin(), m_markPositions.end(), separator);
+    return mark == m_markPositions.end() || *mark != separator
+        || m_marks[static_cast<size_t>(mark - m_markPositions.begin())] != Separator::Cut;
+}
+
+int ResponseTextBox::lineStart(int position) const
+{
+    for (QTextBlock block = document()->findBlock(position);; block = block.previous()) {
+        const qsizetype inBlock = position - block.position();
+        // lastIndexOf counts a negative start from the end.
+        const qsizetype separator = inBlock > 0 ? block.text().lastIndexOf(kLineSeparator, inBlock - 1) : -1;
+        if (separator >= 0) {
+            return block.position() + static_cast<int>(separator) + 1;
+        }
+        if (!block.previous().isValid() || endsLine(block.position() - 1)) {
+            return block.position();
+        }
+        position = block.position() - 1;
+    }
+}
+
+int ResponseTextBox::lineEnd(int position) const
+{
+    for (QTextBlock block = document()->findBlock(position);; block = block.next()) {
+        const QString text = block.text();
+        const qsizetype separator = text.indexOf(kLineSeparator, std::max(0, position - block.position()));
+        if (separator >= 0) {
+            return block.position() + static_cast<int>(separator);
+        }
+        const int end = block.position() + static_cast<int>(text.size());
+        if (!block.next().isValid() || endsLine(end)) {
+            return end;
+        }
+        position = end + 1;
+    }
+}
+
+// Ctrl+Down goes to the start of the next line (from the last, to its end), Ctrl+Up to the start of the line, or of
+// the one before when it is there already; with Shift they select.
+void ResponseTextBox::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool up = event->key() == Qt::Key_Up;
+    const bool byLine = (up || event->key() == Qt::Key_Down)
+        && (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+    if (!byLine) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    int target;
+    if (up) {
+        target = lineStart(position);
+        if (target == position && position > 0) {
+            target = lineStart(position - 1);
+        }
+    } else {
+        const int end = lineEnd(position);
+        target = end < document()->characterCount() - 1 ? end + 1 : end;
+    }
+    const bool select = modifiers.testFlag(Qt::ShiftModifier);
+    cursor.setPosition(target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (select) {
+        offerSelection();
+    }
+    event->accept();
+}
+
+void ResponseTextBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_doubleClickPoint = event->position().toPoint();
+        m_tripleClickTimer.start(QApplication::doubleClickInterval(), this);
+    }
+}
+
+// The base class would select a whole block, which holds many lines: a triple-click selects the line clicked,
+// without its line break, and dragging on selects whole lines.
+void ResponseTextBox::mousePressEvent(QMouseEvent* event)
+{
+    const bool tripleClick = m_tripleClickTimer.isActive() && event->button() == Qt::LeftButton
+        && (event->position().toPoint() - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    if (!tripleClick) {
+        QPlainTextEdit::mousePressEvent(event);
+        return;
+    }
+    const int position = cursorForPosition(event->position().toPoint()).position();
+    m_clickedLineStart = lineStart(position);
+    m_clickedLineEnd = lineEnd(position);
+    m_selectingLines = true;
+    selectLinesTo(event->position().toPoint());
+    event->accept();
+}
+
+void ResponseTextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_selectingLines && event->buttons().testFlag(Qt::LeftButton)) {
+        selectLinesTo(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void ResponseTextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_selectingLines && event->button() == Qt::LeftButton) {
+        m_selectingLines = false;
+        offerSelection();
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void ResponseTextBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_tripleClickTimer.timerId()) {
+        m_tripleClickTimer.stop();
+        return;
+    }
+    QPlainTextEdit::timerEvent(event);
+}
+
+void ResponseTextBox::selectLinesTo(QPoint point)
+{
+    const int position = cursorForPosition(point).position();
+    QTextCursor cursor = textCursor();
+    if (position < m_clickedLineStart) {
+        cursor.setPosition(m_clickedLineEnd);
+        cursor.setPosition(lineStart(position), QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(m_clickedLineStart);
+        cursor.setPosition(std::max(m_clickedLineEnd, lineEnd(position)), QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+}
+
+void ResponseTextBox::offerSelection() const
+{
+    QClipboard* const clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && textCursor().hasSelection()) {
+        clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+    }
 }

@@ -67,6 +67,10 @@ Box& Shown()
     static Box* box = [] {
         auto* shown = new Box;
         shown->resize(618, 460);
+        // The main window's scroll bars: the vertical one always there, so that a long text does not narrow the box
+        // and have every block laid out anew.
+        shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         shown->show();
         QApplication::processEvents();
         return shown;
