@@ -1,7 +1,7 @@
 #include "app/ApplicationSetup.h"
 
-#include "ui/DeferredIcon.h"
 #include "platform/QtTranslations.h"
+#include "ui/DeferredIcon.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
