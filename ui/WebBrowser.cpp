@@ -108,6 +108,7 @@ void WebBrowser::startLoad(const QUrl& url, const QByteArray& accept)
     page();
     m_requestFilter->setMainFrameAccept(accept);
     m_target = url;
+    m_leftBehind = m_page->url();
     m_targetStarted = false;
     m_clearHistoryWhenComplete = false;
     m_readyState = Loading;
@@ -124,8 +125,9 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         return;
     }
     // Once the target has begun, any end ends it as well: a navigation the page starts itself and the control
-    // refuses stops the document where it stands, and no other end is reported for it.
-    if (target || m_targetStarted) {
+    // refuses stops the document where it stands, and no other end is reported for it. Only the end of the document
+    // left behind, which may come after the target's start, is not the target's.
+    if (target || (m_targetStarted && info.url() != m_leftBehind)) {
         advanceTo(Complete);
     }
 }
@@ -140,8 +142,7 @@ void WebBrowser::onUrlChanged(const QUrl& url)
 
 void WebBrowser::onMainFrameReady(const QUrl& documentUrl)
 {
-    // A redirected target reports under the address it ended at.
-    if (IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url())) {
+    if (IsTargetDocument(documentUrl)) {
         advanceTo(Interactive);
     }
 }
@@ -150,7 +151,7 @@ void WebBrowser::onFrameComplete(bool mainFrame, const QUrl& documentUrl)
 {
     // The main frame's load event completes the document: Qt's own report of the end goes missing when the
     // navigation began while the one before was still loading.
-    if (mainFrame && (IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url()))) {
+    if (mainFrame && IsTargetDocument(documentUrl)) {
         advanceTo(Complete);
     }
     Q_EMIT DocumentComplete();
@@ -165,6 +166,13 @@ bool WebBrowser::IsTarget(const QUrl& url) const
         return address.adjusted(QUrl::RemoveFragment);
     };
     return normal(url) == normal(m_target);
+}
+
+bool WebBrowser::IsTargetDocument(const QUrl& documentUrl) const
+{
+    // A redirected target reports under the address it ended at; the document left behind still reports under its
+    // own until the target replaces it, and those reports may come after the target's start.
+    return IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url() && documentUrl != m_leftBehind);
 }
 
 void WebBrowser::advanceTo(ReadyState state)

@@ -61,6 +61,8 @@ private:
     void onFrameComplete(bool mainFrame, const QUrl& documentUrl);
     void advanceTo(ReadyState state);
     bool IsTarget(const QUrl& url) const;
+    // Whether a report of the main frame's document under `documentUrl` is the target's.
+    bool IsTargetDocument(const QUrl& documentUrl) const;
 
     QWebEngineView* m_view = nullptr;
     QWebEngineProfile* m_profile = nullptr;
@@ -70,6 +72,8 @@ private:
 
     // The ready state follows the load asked for last; signals of loads it replaced are not its own.
     QUrl m_target;
+    // The page's address when the target was asked for: the document the target replaces.
+    QUrl m_leftBehind;
     bool m_targetStarted = false;
     bool m_clearHistoryWhenComplete = false;
     ReadyState m_readyState = Uninitialized;

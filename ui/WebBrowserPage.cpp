@@ -50,8 +50,16 @@ void WebBrowserPage::installReportScripts()
     complete.setWorldId(QWebEngineScript::ApplicationWorld);
     complete.setInjectionPoint(QWebEngineScript::DocumentReady);
     complete.setRunsOnSubFrames(true);
+    // The main frame names itself and its document: its load event is the one sure end of a navigation begun
+    // while another was loading, for which Qt reports neither start nor end. A document already complete when the
+    // script runs reports at once.
     complete.setSourceCode(
-        QStringLiteral("window.addEventListener('load', function () { console.log('%1 complete'); });")
+        QStringLiteral(
+            "(function () {"
+            " function report() {"
+            " console.log('%1 ' + (window === window.top ? 'complete-main ' : 'complete ') + location.href); }"
+            " if (document.readyState === 'complete') { report(); }"
+            " else { window.addEventListener('load', report); } })();")
             .arg(m_reportTag));
     scripts().insert(complete);
 }

@@ -1,11 +1,15 @@
 #include "ui/WebBrowser.h"
 #include "gui/BrowserWaits.h"
+#include "support/LoopbackServer.h"
 #include "ui/WebBrowserPage.h"
 #include "util/AnsiCodePage.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -55,5 +59,70 @@ TEST_F(WebBrowserTest, InteractiveIsReportedWithScriptsOff)
     browser.profile()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     browser.LoadFromMemory("<p>no scripts</p>");
     ASSERT_TRUE(waitForState(WebBrowser::Interactive));
+}
+
+std::string Page(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+        + body;
+}
+
+// Qt reports neither start nor end of a navigation asked for just as the page before fires its load event; the
+// window is narrow, so it is asked for many times over (under parallel load about half the runs hit it).
+TEST_F(WebBrowserTest, ANavigationAskedForAsThePageBeforeCompletesCompletesToo)
+{
+    LoopbackServer server;
+    server.respondWith(Page("<p>x</p>"));
+    for (int i = 0; i < 40; ++i) {
+        browser.Navigate(QUrl(QString::fromStdString(server.url("/before-" + std::to_string(i)))));
+        ASSERT_TRUE(waitForState(WebBrowser::Interactive)) << i;
+        const QUrl next(QString::fromStdString(server.url("/next-" + std::to_string(i))));
+        browser.Navigate(next);
+        ASSERT_TRUE(WaitFor([&] { return browser.readyState() == WebBrowser::Complete; })) << i;
+        EXPECT_EQ(browser.page()->url().toString().toStdString(), next.toString().toStdString()) << i;
+    }
+}
+
+// The page before finishes loading (its picture arrives once the next page is asked for) while the next one is on
+// its way: that end is not the next page's.
+TEST_F(WebBrowserTest, TheEndOfThePageBeforeDoesNotCompleteTheNextOne)
+{
+    std::promise<void> nextAskedFor;
+    const std::shared_future<void> nextAsked = nextAskedFor.get_future().share();
+    LoopbackServer server;
+    server.respondWithScripts([&](const RecordedRequest& request) {
+        ScriptedReply reply;
+        if (request.target == "/picture") {
+            // Bounded, so that a server thread never outlives a failed test.
+            nextAsked.wait_for(std::chrono::seconds(15));
+            reply.chunks.push_back({Page(std::string()), 0});
+        } else if (request.target == "/next") {
+            nextAskedFor.set_value();
+            // Time for the page before to fire its load event while this one is still on its way.
+            reply.chunks.push_back({Page("<p>next</p>"), 500});
+        } else {
+            reply.chunks.push_back({Page("<p>before</p><img src='/picture'>"), 0});
+        }
+        return reply;
+    });
+    browser.Navigate(QUrl(QString::fromStdString(server.url("/before"))));
+    ASSERT_TRUE(waitForState(WebBrowser::Interactive));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<RecordedRequest> requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const RecordedRequest& request) { return request.target == "/picture"; });
+    })) << "the picture is asked for";
+    QUrl shownWhenComplete;
+    QObject::connect(&browser, &WebBrowser::readyStateChanged, [&](int state) {
+        if (state == WebBrowser::Complete) {
+            shownWhenComplete = browser.page()->url();
+        }
+    });
+
+    const QUrl next(QString::fromStdString(server.url("/next")));
+    browser.Navigate(next);
+    ASSERT_TRUE(waitForState(WebBrowser::Complete));
+    EXPECT_EQ(shownWhenComplete.toString().toStdString(), next.toString().toStdString());
+    EXPECT_EQ(InnerText(browser.page()), QStringLiteral("next"));
 }
 } // namespace
