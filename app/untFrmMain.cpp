@@ -15,6 +15,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/HeaderTable.h"
 #include "ui/MenuIcons.h"
+#include "ui/NamedWidgets.h"
 #include "ui/WebBrowser.h"
 
 #include <QCheckBox>
@@ -55,21 +56,6 @@ QFont layoutFont()
 QString authorCredit()
 {
     return QStringLiteral("by Pollinator 开发组");
-}
-
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel* autoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
-{
-    auto* label = named(new QLabel(text, parent), name);
-    label->adjustSize();
-    label->move(place);
-    return label;
 }
 
 // Qt cuts an edit box at 32767 characters by default; a long post body or URL must arrive whole.

@@ -7,6 +7,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/MenuIcons.h"
 #include "ui/MessageSeam.h"
+#include "ui/NamedWidgets.h"
 #include "ui/SettingsKeys.h"
 #include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
@@ -33,21 +34,6 @@ QFont layoutFont()
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
     return font;
-}
-
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel* autoSizedLabel(QWidget* parent, const char* name, const QString& text, QPoint place)
-{
-    auto* label = named(new QLabel(text, parent), name);
-    label->adjustSize();
-    label->move(place);
-    return label;
 }
 
 QLineEdit* editBox(QWidget* parent, const char* name, QRect place)

@@ -1,6 +1,7 @@
 #include "platform/DataProtection.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FileDescriptor.h"
 #include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
 
@@ -36,26 +37,6 @@ struct WipedBuffer
     { }
     ~WipedBuffer() { sodium_memzero(bytes.data(), bytes.size()); }
     std::vector<unsigned char> bytes;
-};
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 enum class KeyState { Read, Missing, Refused };
