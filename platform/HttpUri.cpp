@@ -48,14 +48,16 @@ bool needsPercentEncoding(unsigned char c)
     }
 }
 
-std::string percentEncode(const std::string& utf8)
+// The bytes `encoded` picks written as %XX, the others as they are.
+template <typename Predicate>
+std::string percentEncodeWhere(const std::string& text, Predicate encoded)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
+    out.reserve(text.size());
+    for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (needsPercentEncoding(byte)) {
+        if (encoded(byte)) {
             out += '%';
             out += hex[byte >> 4];
             out += hex[byte & 0x0F];
@@ -64,6 +66,11 @@ std::string percentEncode(const std::string& utf8)
         }
     }
     return out;
+}
+
+std::string percentEncode(const std::string& utf8)
+{
+    return percentEncodeWhere(utf8, needsPercentEncoding);
 }
 
 bool isAscii(const std::string& text)
@@ -84,19 +91,7 @@ bool isControlByte(unsigned char c)
 // The URL for a message, its control bytes written as %XX: a NUL would end the message where it stands.
 std::string visibleUrl(const std::string& ansiUrl)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : ansiUrl) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isControlByte(byte)) {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return percentEncodeWhere(ansiUrl, isControlByte);
 }
 
 // Control bytes are not part of what anyone types as a URL; a NUL would cut the URL short on its way to

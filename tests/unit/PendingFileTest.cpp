@@ -1,6 +1,7 @@
 #include "platform/PendingFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/HttpResponseFile.h"
+#include "support/FileModes.h"
 #include "support/OpenFiles.h"
 #include "support/TempDir.h"
 #include "util/AnsiCodePage.h"
@@ -23,27 +24,6 @@ std::string FileText(const std::filesystem::path& path)
 {
     return ReadWholeFile(path).value_or("<missing>");
 }
-
-mode_t ModeOf(const std::filesystem::path& path)
-{
-    struct stat info
-    { };
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-// Sets the umask for one test, as a desktop session usually has it.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask)
-        : m_old(::umask(mask))
-    { }
-    ~Umask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
 
 // How the file system answers O_TMPFILE: the real call, or a refusal the named fallback must take.
 struct Mechanism

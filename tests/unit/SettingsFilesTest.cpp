@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
+#include "support/FileModes.h"
 #include "support/OpenFiles.h"
 #include "support/TempDir.h"
 #include "util/AnsiCodePage.h"
@@ -12,26 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-mode_t ModeOf(const std::filesystem::path& path)
-{
-    struct stat info
-    { };
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-class Umask
-{
-public:
-    explicit Umask(mode_t mask)
-        : m_old(::umask(mask))
-    { }
-    ~Umask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
 
 // The two files the program keeps: each written and read the way the program does it.
 struct SettingsFile
