@@ -1,6 +1,7 @@
 // End-to-end comparison of the engine with plain libcurl and the curl program, in one run against a
 // loopback sender: display-mode receive, download to a file, and many small exchanges.
 #include "http_bench.h"
+#include "ProcessMemory.h"
 
 #include "platform/HttpEngine.h"
 

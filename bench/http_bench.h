@@ -31,8 +31,3 @@ private:
 // The plain libcurl receivers the engine is measured against: no options beyond what the job needs.
 int64_t MinimalReceiveToString(const std::string& url);
 int64_t MinimalReceiveToFile(const std::string& url, const std::string& path);
-
-// Peak resident memory of this process since the last reset, in bytes, and the reset itself.
-void ResetPeakMemory();
-int64_t CurrentMemory();
-int64_t PeakMemory();

@@ -1,3 +1,4 @@
+#include "ProcessMemory.h"
 #include "app/ResponseTextBox.h"
 #include "platform/AnsiQString.h"
 #include "util/UTF8Unit.h"
@@ -97,23 +98,6 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-int64_t StatusValue(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size(), key) == 0) {
-            return std::stoll(line.substr(key.size() + 1)) * 1024;
-        }
-    }
-    return -1;
-}
-
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak (VmHWM) back to the resident size
-}
-
 // The handler's path; `body` is what the engine hands over, moved as the handler moves it.
 void ShowAsTheHandlerDoes(std::string body, std::string& html)
 {
@@ -155,11 +139,11 @@ int64_t PeakGrowthOfOneShow(const Case& c)
 {
     std::string body = MakeBody(c.size, c.shape, c.chinese);
     Shown<ResponseTextBox>();
-    const int64_t idle = StatusValue("VmRSS:") - static_cast<int64_t>(body.size());
+    const int64_t idle = CurrentMemory() - static_cast<int64_t>(body.size());
     ResetPeakMemory();
     std::string html;
     ShowAsTheHandlerDoes(std::move(body), html);
-    return StatusValue("VmHWM:") - idle;
+    return PeakMemory() - idle;
 }
 
 void Run(const Case& c, size_t index, int rounds)

@@ -1,11 +1,11 @@
-#include "http_bench.h"
+#pragma once
 
+#include <cstdint>
 #include <fstream>
-
-namespace {
+#include <string>
 
 // A "Vm...:  1234 kB" line of /proc/self/status, in bytes.
-int64_t statusValue(const std::string& key)
+inline int64_t ProcessStatusValue(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -17,20 +17,18 @@ int64_t statusValue(const std::string& key)
     return -1;
 }
 
-} // namespace
-
-void ResetPeakMemory()
+inline void ResetPeakMemory()
 {
     // "5" sets the peak (VmHWM) back to the current resident size.
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-int64_t CurrentMemory()
+inline int64_t CurrentMemory()
 {
-    return statusValue("VmRSS:");
+    return ProcessStatusValue("VmRSS:");
 }
 
-int64_t PeakMemory()
+inline int64_t PeakMemory()
 {
-    return statusValue("VmHWM:");
+    return ProcessStatusValue("VmHWM:");
 }
