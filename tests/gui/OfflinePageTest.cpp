@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <fstream>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -179,10 +181,22 @@ TEST_F(OfflinePageProbe, TheSameProbeLoadedFromTheServerReachesIt)
     // Shows that the probe does reach out when nothing stops it, so that the offline test below means something.
     window->wb1->Navigate(QUrl(QString::fromStdString(server.url("/probe"))));
     ASSERT_TRUE(waitUntilProbed());
-    const std::set<std::string> paths = requestedPaths();
-    for (const char* path : {"/css", "/script", "/img", "/frame", "/data-frame", "/fetch", "/xhr", "/socket"}) {
-        EXPECT_EQ(paths.count(path), 1u) << path;
+    // The frames' own attempts run apart from the page's script and may still be on their way.
+    const std::vector<std::string> expected
+        = {"/css", "/data-frame", "/fetch", "/frame", "/img", "/script", "/socket", "/xhr"}; // sorted
+    const auto allArrived = [&] {
+        const std::set<std::string> paths = requestedPaths();
+        return std::includes(paths.begin(), paths.end(), expected.begin(), expected.end());
+    };
+    WaitFor(allArrived);
+    std::vector<std::string> reached;
+    for (const RecordedRequest& request : server.requests()) {
+        if (std::find(expected.begin(), expected.end(), request.target) != expected.end()) {
+            reached.push_back(request.target);
+        }
     }
+    std::sort(reached.begin(), reached.end());
+    EXPECT_EQ(reached, expected);
 }
 
 TEST_F(OfflinePageProbe, AnOfflinePageReachesNeitherTheNetworkNorLocalFiles)
