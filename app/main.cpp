@@ -1,6 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
+#include "ui/BrowserGraphics.h"
 #include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
@@ -9,8 +10,7 @@ int main(int argc, char* argv[])
 {
     InitHttpEngines();
     RegisterOfflinePageScheme();
-    // The browser control shares its GL context with the widgets; this must precede the application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    DeferBrowserGraphics();
     QApplication app(argc, argv);
     PrepareApplication(app);
     TFrmMain FrmMain;

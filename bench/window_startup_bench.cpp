@@ -1,6 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
+#include "ui/BrowserGraphics.h"
 #include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
@@ -26,8 +27,9 @@
 // Start-up: from exec to the first paint of the program's main window, against a bare Widgets window holding a
 // hidden QWebEngineView that has no page. Each run is a child process of this program, in one of two modes, and
 // the runs alternate. Every child also reports the processes it has started a while after its paint: browser
-// helpers there mean the browser was paid for before its first use. Runs on the display the environment names
-// (offscreen when it names none). Argument, when given: the number of run pairs.
+// helpers there mean the browser was paid for before its first use, and so does an OpenGL driver loaded by the
+// first paint (the browser's shared graphics context needs one; the widgets do not). Runs on the display the
+// environment names (offscreen when it names none). Argument, when given: the number of run pairs.
 
 namespace {
 
@@ -79,6 +81,22 @@ std::vector<std::string> ChildProcesses(pid_t parent)
     return names;
 }
 
+// Whether an OpenGL driver is mapped into this process: loading one is most of what the browser's shared
+// graphics context costs at start.
+bool GraphicsDriverLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        for (const char* driver : {"_dri.so", "libGLX_mesa", "libEGL_mesa", "libnvidia-glcore"}) {
+            if (line.find(driver) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Reports the moment the first paint of `window` has reached the screen, then the helpers once they had time to
 // start, then ends the program.
 class FirstPaintWatch : public QObject
@@ -98,6 +116,7 @@ public:
             // Painting and the flush to the screen run in one pass; the next turn of the loop comes after both.
             QTimer::singleShot(0, [] {
                 ReportTime("paint");
+                Report("driver", GraphicsDriverLoaded() ? "yes" : "no");
                 Report("platform", QGuiApplication::platformName().toStdString());
                 QTimer::singleShot(kSettleMs, [] {
                     std::string helpers;
@@ -123,7 +142,7 @@ int RunProgram(int argc, char** argv)
     ReportTime("main");
     InitHttpEngines();
     RegisterOfflinePageScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    DeferBrowserGraphics();
     QApplication app(argc, argv);
     PrepareApplication(app);
     ReportTime("app");
@@ -156,6 +175,7 @@ struct Run
     std::map<std::string, double> seconds; // from exec, per step
     std::string platform;
     std::string helpers;
+    std::string driver;
 };
 
 Run Spawn(const std::string& self, const char* mode)
@@ -216,6 +236,8 @@ Run Spawn(const std::string& self, const char* mode)
             run.platform = value;
         } else if (key == "helpers") {
             run.helpers = value;
+        } else if (key == "driver") {
+            run.driver = value;
         } else {
             run.seconds[key] = std::stod(value) - start;
         }
@@ -272,19 +294,24 @@ int main(int argc, char** argv)
     }
 
     std::printf("start-up on %s, %d runs each, median ms from exec\n", program.front().platform.c_str(), pairs);
-    std::printf("%-30s %8s %10s %10s %10s  %s\n", "", "main()", "app ready", "window", "painted", "helpers");
+    std::printf("%-30s %8s %10s %10s %10s  %-9s  %s\n", "", "main()", "app ready", "window", "painted", "GL driver",
+                "helpers");
     bool helpers = false;
     for (const auto& [name, runs] : {std::pair{"pollinator", &program}, std::pair{"bare window, hidden view", &bare}}) {
         std::string started = "none";
+        const char* driver = "no";
         for (const Run& run : *runs) {
+            if (run.driver == "yes") {
+                driver = "yes";
+            }
             if (run.helpers != "-") {
                 started = run.helpers;
                 helpers = true;
             }
         }
-        std::printf("%-30s %8.1f %10.1f %10.1f %10.1f  %s\n", name, MedianOf(*runs, "main") * 1e3,
+        std::printf("%-30s %8.1f %10.1f %10.1f %10.1f  %-9s  %s\n", name, MedianOf(*runs, "main") * 1e3,
                     MedianOf(*runs, "app") * 1e3, MedianOf(*runs, "window") * 1e3, MedianOf(*runs, "paint") * 1e3,
-                    started.c_str());
+                    driver, started.c_str());
     }
     std::printf("ratio painted: %.2f (goal at most 1.30)\n", MedianOf(program, "paint") / MedianOf(bare, "paint"));
     if (helpers) {

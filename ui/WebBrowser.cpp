@@ -1,5 +1,6 @@
 #include "ui/WebBrowser.h"
 
+#include "ui/BrowserGraphics.h"
 #include "ui/InternetSettings.h"
 #include "ui/WebBrowserOfflinePages.h"
 #include "ui/WebBrowserPage.h"
@@ -43,6 +44,7 @@ WebBrowserPage* WebBrowser::page()
     if (m_page) {
         return m_page;
     }
+    MakeBrowserGraphics();
     m_profile = new QWebEngineProfile(this);
     // Local content (the offline page) may read neither the user's files nor anything remote.
     m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

@@ -1,5 +1,6 @@
 #include "app/ApplicationSetup.h"
 #include "platform/HttpEngine.h"
+#include "ui/BrowserGraphics.h"
 #include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
@@ -19,8 +20,8 @@ int main(int argc, char** argv)
     InitHttpEngines();
     RegisterOfflinePageScheme();
     PinBrowserNamesToLoopback();
-    // As in the program: the browser control shares its GL context with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program: the browser's graphics are made on its first use.
+    DeferBrowserGraphics();
     QApplication app(argc, argv);
     // As in the program, so that the windows under test show its title, icon and Chinese dialogs.
     PrepareApplication(app);
