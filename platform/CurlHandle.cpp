@@ -80,6 +80,11 @@ CURLcode CurlHandle::run(int wakeMs)
     return CURLE_RECV_ERROR;
 }
 
+void CurlHandle::wake()
+{
+    curl_multi_wakeup(m_multi);
+}
+
 long CurlHandle::infoLong(CURLINFO info) const
 {
     long value = 0;

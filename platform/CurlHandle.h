@@ -26,6 +26,9 @@ public:
     // Runs the transfer to its end. Callbacks run at least every wakeMs, even while the line is silent, so that a
     // progress callback can end the transfer with that precision. The error text belongs to this run only.
     CURLcode perform(int wakeMs);
+    // From any thread: a perform that is waiting on a silent line runs its callbacks now instead of at its next wake.
+    // Once between two performs is enough: a wake given while none waits is kept for the next wait.
+    void wake();
     // libcurl's own detail of the last failure, empty when it gave none.
     std::string errorText() const { return m_errorBuffer; }
 

@@ -126,6 +126,13 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url, boo
     m_opened = true;
 }
 
+void CurlHttpEngine::cancel()
+{
+    m_cancelled = true;
+    // The progress callback, which ends the transfer, would otherwise wait for the next wake of a silent line.
+    m_curl.wake();
+}
+
 void CurlHttpEngine::setProxy(int setting, const std::string& server)
 {
     if (setting != kNamedProxy) {

@@ -27,7 +27,7 @@ public:
     void setResponseFile(const std::filesystem::path& target) override;
     void send(const std::string& body) override;
     void setProgress(Progress progress) override { m_progress = std::move(progress); }
-    void cancel() override { m_cancelled = true; }
+    void cancel() override;
 
     const std::string& responseBody() const override { return m_body; }
     std::string takeResponseBody() override { return std::exchange(m_body, std::string()); }
