@@ -1,6 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
+#include "platform/LargeBlockMemory.h"
 #include "ui/BrowserGraphics.h"
 #include "ui/WebBrowserOfflinePages.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    KeepLargeBlocksMapped();
     InitHttpEngines();
     RegisterOfflinePageScheme();
     DeferBrowserGraphics();

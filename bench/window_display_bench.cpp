@@ -1,6 +1,7 @@
 #include "ProcessMemory.h"
 #include "app/ResponseTextBox.h"
 #include "platform/AnsiQString.h"
+#include "platform/LargeBlockMemory.h"
 #include "util/UTF8Unit.h"
 
 #include <QApplication>
@@ -180,6 +181,7 @@ void Run(const Case& c, size_t index, int rounds)
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksMapped(); // as the program does
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
 #include "platform/HttpEngine.h"
+#include "platform/LargeBlockMemory.h"
 #include "ui/BrowserGraphics.h"
 #include "ui/WebBrowserOfflinePages.h"
 
@@ -140,6 +141,7 @@ private:
 int RunProgram(int argc, char** argv)
 {
     ReportTime("main");
+    KeepLargeBlocksMapped();
     InitHttpEngines();
     RegisterOfflinePageScheme();
     DeferBrowserGraphics();

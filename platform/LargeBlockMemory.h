@@ -1,0 +1,7 @@
+#pragma once
+
+// glibc serves a block above a size bar from a mapping of its own, which goes back to the system when freed. Once
+// such a block is freed, glibc raises the bar to that block's size (up to 32 MB): after a big response body is freed,
+// the text shown from it then grows inside the heap, where the pieces it outgrows stay with the process. A fixed bar
+// keeps what showing a response costs near the sum of its parts. Call once, first thing in main.
+void KeepLargeBlocksMapped();
