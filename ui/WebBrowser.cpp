@@ -13,6 +13,22 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+namespace {
+
+// Whether two addresses name one document: an empty path is "/", and the fragment is a place in it.
+bool SameDocumentAddress(const QUrl& one, const QUrl& other)
+{
+    const auto normal = [](QUrl address) {
+        if (address.path().isEmpty()) {
+            address.setPath(QStringLiteral("/"));
+        }
+        return address.adjusted(QUrl::RemoveFragment);
+    };
+    return normal(one) == normal(other);
+}
+
+} // namespace
+
 WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
 {
@@ -109,6 +125,7 @@ void WebBrowser::startLoad(const QUrl& url, const QByteArray& accept)
 {
     page();
     m_requestFilter->setMainFrameAccept(accept);
+    m_targetBefore = m_target;
     m_target = url;
     m_leftBehind = m_page->url();
     m_targetStarted = false;
@@ -129,7 +146,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
     // Once the target has begun, any end ends it as well: a navigation the page starts itself and the control
     // refuses stops the document where it stands, and no other end is reported for it. Only the end of the document
     // left behind, which may come after the target's start, is not the target's.
-    if (target || (m_targetStarted && info.url() != m_leftBehind)) {
+    if (target || (m_targetStarted && !isLeftBehind(info.url()))) {
         advanceTo(Complete);
     }
 }
@@ -161,20 +178,19 @@ void WebBrowser::onFrameComplete(bool mainFrame, const QUrl& documentUrl)
 
 bool WebBrowser::IsTarget(const QUrl& url) const
 {
-    const auto normal = [](QUrl address) {
-        if (address.path().isEmpty()) {
-            address.setPath(QStringLiteral("/"));
-        }
-        return address.adjusted(QUrl::RemoveFragment);
-    };
-    return normal(url) == normal(m_target);
+    return SameDocumentAddress(url, m_target);
 }
 
 bool WebBrowser::IsTargetDocument(const QUrl& documentUrl) const
 {
     // A redirected target reports under the address it ended at; the document left behind still reports under its
     // own until the target replaces it, and those reports may come after the target's start.
-    return IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url() && documentUrl != m_leftBehind);
+    return IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url() && !isLeftBehind(documentUrl));
+}
+
+bool WebBrowser::isLeftBehind(const QUrl& url) const
+{
+    return url == m_leftBehind || SameDocumentAddress(url, m_targetBefore);
 }
 
 void WebBrowser::advanceTo(ReadyState state)

@@ -61,6 +61,7 @@ private:
     void onFrameComplete(bool mainFrame, const QUrl& documentUrl);
     void advanceTo(ReadyState state);
     bool IsTarget(const QUrl& url) const;
+    bool isLeftBehind(const QUrl& url) const;
     // Whether a report of the main frame's document under `documentUrl` is the target's.
     bool IsTargetDocument(const QUrl& documentUrl) const;
 
@@ -72,8 +73,10 @@ private:
 
     // The ready state follows the load asked for last; signals of loads it replaced are not its own.
     QUrl m_target;
-    // The page's address when the target was asked for: the document the target replaces.
+    // The documents the target replaces: the page's address when the target was asked for, and the target before,
+    // whose document may already be shown while Qt has yet to report its address.
     QUrl m_leftBehind;
+    QUrl m_targetBefore;
     bool m_targetStarted = false;
     bool m_clearHistoryWhenComplete = false;
     ReadyState m_readyState = Uninitialized;
