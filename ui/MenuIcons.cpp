@@ -45,6 +45,7 @@ QIcon MenuIconAt(MenuIcon index)
 
 QPixmap IndicatorPicture(bool proxyInUse)
 {
-    // Drawn larger than the indicator ever is on screen, so that fitting it to its square only shrinks it.
-    return QPixmap(proxyInUse ? QStringLiteral(":/BMP/BMP_EARTHGN") : QStringLiteral(":/BMP/BMP_EARTHGY"));
+    // Drawn larger than the indicator ever is on screen, so that fitting it to its square only shrinks it. The
+    // format is named: the window shows this picture at start, and a name without a suffix is otherwise probed.
+    return QPixmap(proxyInUse ? QStringLiteral(":/BMP/BMP_EARTHGN") : QStringLiteral(":/BMP/BMP_EARTHGY"), "PNG");
 }
