@@ -1,7 +1,11 @@
 #include "app/ApplicationSetup.h"
 
+#include "platform/HttpEngine.h"
+#include "platform/LargeBlockMemory.h"
 #include "platform/QtTranslations.h"
+#include "ui/BrowserGraphics.h"
 #include "ui/DeferredIcon.h"
+#include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -24,6 +28,14 @@ QIcon ProgramIcon()
         files.emplace_back(QStringLiteral(":/appicon/%1").arg(side), QSize(side, side));
     }
     return DeferredIcon(std::move(files));
+}
+
+void PrepareProcess()
+{
+    KeepLargeBlocksMapped();
+    InitHttpEngines();
+    RegisterOfflinePageScheme();
+    DeferBrowserGraphics();
 }
 
 void PrepareApplication(QApplication& app)

@@ -11,6 +11,10 @@ QString DesktopId();
 // The program icon in every size drawn for it, for the windows and the task bar.
 QIcon ProgramIcon();
 
+// What the process needs before its application object exists: the allocator's setting, the HTTP engines, the
+// offline page's scheme, and the browser's graphics left for its first use.
+void PrepareProcess();
+
 // What the program sets on its application object before the first window: the title, the desktop
 // entry and icon every window shows, and Qt's own texts in Chinese.
 void PrepareApplication(QApplication& app);

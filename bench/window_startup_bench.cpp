@@ -1,9 +1,5 @@
 #include "app/ApplicationSetup.h"
 #include "app/untFrmMain.h"
-#include "platform/HttpEngine.h"
-#include "platform/LargeBlockMemory.h"
-#include "ui/BrowserGraphics.h"
-#include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -141,10 +137,7 @@ private:
 int RunProgram(int argc, char** argv)
 {
     ReportTime("main");
-    KeepLargeBlocksMapped();
-    InitHttpEngines();
-    RegisterOfflinePageScheme();
-    DeferBrowserGraphics();
+    PrepareProcess();
     QApplication app(argc, argv);
     PrepareApplication(app);
     ReportTime("app");

@@ -1,7 +1,4 @@
 #include "app/ApplicationSetup.h"
-#include "platform/HttpEngine.h"
-#include "ui/BrowserGraphics.h"
-#include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,11 +14,9 @@ void PinBrowserNamesToLoopback()
 
 int main(int argc, char** argv)
 {
-    InitHttpEngines();
-    RegisterOfflinePageScheme();
     PinBrowserNamesToLoopback();
-    // As in the program: the browser's graphics are made on its first use.
-    DeferBrowserGraphics();
+    // As in the program: its engines, the offline page's scheme, the browser's graphics made on first use.
+    PrepareProcess();
     QApplication app(argc, argv);
     // As in the program, so that the windows under test show its title, icon and Chinese dialogs.
     PrepareApplication(app);
