@@ -1,22 +1,19 @@
-#include "app/MainStatusPanels.h"
-#include "app/StatusBarPanels.h"
+#include "app/ActionBar.h"
+#include "app/MainStatusBar.h"
+#include "app/RequestArea.h"
+#include "app/ResponseArea.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiQString.h"
-#include "ui/HeaderTable.h"
 #include "ui/InternetSettings.h"
 #include "ui/MessageSeam.h"
-#include "ui/WebBrowser.h"
 #include "ui/WebBrowserCookies.h"
 #include "ui/WebBrowserLiveRequest.h"
 #include "util/ByteText.h"
 #include "util/UTF8Unit.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -45,25 +42,25 @@ QString namesOnLines(const std::vector<std::string>& names)
 
 void TFrmMain::PushCookiesToBrowser()
 {
-    const int row = FindHeader("Cookie");
-    const std::string url = TrimControlChars(QStringToAnsi(edtUrl->text()));
-    if (url.empty() || row < 0) {
+    const std::optional<std::string> cookie = m_request->headerValue("Cookie");
+    const std::string url = TrimControlChars(QStringToAnsi(m_request->urlText()));
+    if (url.empty() || !cookie) {
         return;
     }
-    for (std::string piece : SplitString(lvwHeaders->value(row), "; ")) {
+    for (std::string piece : SplitString(*cookie, "; ")) {
         if (piece.empty() || piece.back() != ';') {
             piece += ';';
         }
-        SetBrowserCookie(*wb1->profile(), url, piece);
+        SetBrowserCookie(m_response->browserProfile(), url, piece);
     }
 }
 
 void TFrmMain::mniClearIECookiesClick()
 {
-    if (TrimControlChars(QStringToAnsi(edtUrl->text())).empty()) {
+    if (TrimControlChars(QStringToAnsi(m_request->urlText())).empty()) {
         return;
     }
-    DeleteAllBrowserCookies(*wb1->profile());
+    DeleteAllBrowserCookies(m_response->browserProfile());
     pauseTakingNoInput(kClearCookiesPauseMs);
     QCoreApplication::processEvents();
 }
@@ -71,7 +68,7 @@ void TFrmMain::mniClearIECookiesClick()
 void TFrmMain::showLivePage()
 {
     PushCookiesToBrowser();
-    SetProcessProxy(!FProxy.empty() && chkUseProxy->isChecked() ? FProxy : std::string());
+    SetProcessProxy(!FProxy.empty() && m_actions->usesProxy() ? FProxy : std::string());
     if (!FProxyUser.empty()) {
         SetProcessProxyCredentials(FProxyUser, FProxyPwd);
     }
@@ -81,27 +78,26 @@ void TFrmMain::showLivePage()
 
 void TFrmMain::OpenLivePage()
 {
-    const QString url = edtUrl->text();
-    const bool post = cbbMethod->currentIndex() == kPostMethod;
+    const QString url = m_request->urlText();
+    const bool post = m_actions->methodIndex() == kPostMethod;
     // Checked before anything is navigated: a row that would split the request must not reach the browser.
-    const LivePageRequest live
-        = BuildLivePageRequest(url, post, post ? QStringToAnsi(edtData->text()) : std::string(), lvwHeaders->rows());
+    const LivePageRequest live = BuildLivePageRequest(
+        url, post, post ? QStringToAnsi(m_request->postDataText()) : std::string(), m_request->headerRows());
     tellRowsNotSent(live);
 
     // Nothing may process events between the empty page and the target, or the browser reports only the empty one.
-    wb1->Navigate(QUrl(QStringLiteral("about:blank")));
-    StatusBar1->setPanelText(kProgressPanel, QStringLiteral("正在打开原始网址"));
-    StatusBar1->setPanelText(kStatusPanel, QString());
+    m_response->openBlankPage();
+    m_statusBar->setText(kProgressPanel, QStringLiteral("正在打开原始网址"));
+    m_statusBar->setText(kStatusPanel, QString());
     if (url.isEmpty()) {
         return;
     }
     PushCookiesToBrowser();
-    wb1->Navigate2(live.request, live.accept);
+    m_response->openLivePage(live);
     if (!waitUntilInteractive()) {
         return;
     }
-    wb1->setVisible(true);
-    wb1->raise();
+    m_response->showBrowser();
 }
 
 void TFrmMain::tellRowsNotSent(const LivePageRequest& live)
@@ -123,8 +119,8 @@ void TFrmMain::tellRowsNotSent(const LivePageRequest& live)
 
 void TFrmMain::wb1DocumentComplete()
 {
-    const QString location = wb1->LocationURL();
+    const QString location = m_response->pageLocation();
     if (!location.isEmpty() && location != QLatin1String("about:blank")) {
-        StatusBar1->setPanelText(kProgressPanel, QStringLiteral("原始网页加载完毕"));
+        m_statusBar->setText(kProgressPanel, QStringLiteral("原始网页加载完毕"));
     }
 }

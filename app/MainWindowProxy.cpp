@@ -1,13 +1,10 @@
+#include "app/MainStatusBar.h"
 #include "app/untFrmMain.h"
 #include "forms/untFrmProxy.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
-#include "ui/MenuIcons.h"
 #include "ui/SettingsKeys.h"
 #include "util/ProxyDescriptor.h"
-
-#include <QCheckBox>
-#include <QLabel>
 
 namespace K = SettingsKeys;
 
@@ -30,7 +27,7 @@ void TFrmMain::LoadProxySettings()
     WipeText(stored);
 }
 
-void TFrmMain::chkUseProxyClick()
+void TFrmMain::chkUseProxyClick(bool checked)
 {
-    imgStaBar->setPixmap(IndicatorPicture(chkUseProxy->isChecked()));
+    m_statusBar->showProxyInUse(checked);
 }

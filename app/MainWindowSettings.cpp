@@ -1,10 +1,11 @@
-#include "app/OwnFont.h"
+#include "app/ActionBar.h"
+#include "app/RequestArea.h"
+#include "app/ResponseArea.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiQString.h"
 #include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
 #include "ui/FontDialogSeam.h"
-#include "ui/HeaderTable.h"
 #include "ui/SettingsKeys.h"
 #include "ui/WindowOuterSize.h"
 #include "util/AnsiCodePage.h"
@@ -12,11 +13,6 @@
 #include "util/IntegerText.h"
 #include "util/PollinatorError.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPalette>
-#include <QPlainTextEdit>
 #include <QVariant>
 #include <string>
 
@@ -43,11 +39,6 @@ void setCharset(QWidget* widget, int number)
 std::string decimal(int value)
 {
     return std::to_string(value);
-}
-
-void selectIndex(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
 QFont withFamily(QFont font, const std::string& family)
@@ -85,18 +76,6 @@ int colorValue(const QColor& color)
     return color.red() + 256 * color.green() + 65536 * color.blue();
 }
 
-QColor textColorOf(const QPlainTextEdit* box)
-{
-    return box->palette().color(QPalette::Text);
-}
-
-void setTextColor(QPlainTextEdit* box, const QColor& color)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, color);
-    box->setPalette(palette);
-}
-
 } // namespace
 
 IniFile& TFrmMain::settingsFile() const
@@ -114,10 +93,10 @@ void TFrmMain::LoadSettings()
     const auto text = [&ini](const SettingKey& key) { return ReadSetting(ini, key); };
     const auto number = [&ini](const SettingKey& key) { return StrToInt(ReadSetting(ini, key)); };
     try {
-        edtUrl->setText(AnsiToQString(text(K::URL)));
-        edtData->setText(AnsiToQString(text(K::PSData)));
-        selectIndex(cbbMethod, number(K::Method));
-        selectIndex(cbbComponent, number(K::HttpComponent));
+        m_request->setUrlText(AnsiToQString(text(K::URL)));
+        m_request->setPostDataText(AnsiToQString(text(K::PSData)));
+        m_actions->setMethodIndex(number(K::Method));
+        m_actions->setEngineIndex(number(K::HttpComponent));
         SetOuterSize(this, QSize(number(K::WindowWidth), OuterSize(this).height()));
         SetOuterSize(this, QSize(OuterSize(this).width(), number(K::WindowHeight)));
 
@@ -125,15 +104,15 @@ void TFrmMain::LoadSettings()
         setFont(withPointSize(font(), number(K::Fontsize)));
         setCharset(this, number(K::FontChartset));
 
-        mmoHtml->setFont(OwnFont(withFamily(mmoHtml->font(), text(K::HTMLFontName))));
-        mmoHtml->setFont(OwnFont(withPointSize(mmoHtml->font(), number(K::HTMLFontsize))));
-        setTextColor(mmoHtml, colorFromValue(number(K::HTMLFontColor)));
-        setCharset(mmoHtml, number(K::HTMLFontChartset));
+        m_response->setTextFont(withFamily(m_response->textFont(), text(K::HTMLFontName)));
+        m_response->setTextFont(withPointSize(m_response->textFont(), number(K::HTMLFontsize)));
+        m_response->setTextColor(colorFromValue(number(K::HTMLFontColor)));
+        m_response->setTextCharset(number(K::HTMLFontChartset));
 
         // The check box runs its click handler on every change of state, from code too.
-        chkUseProxy->setChecked(LowerAZ(text(K::UseProxy)) == "true");
+        m_actions->setUsesProxy(LowerAZ(text(K::UseProxy)) == "true");
         // Only a choice by the user runs the result type handler; setting it from code does not.
-        cbbResultType->setCurrentIndex(0);
+        m_actions->setResultTypeIndex(0);
         LoadProxySettings();
     } catch (...) {
         // One damaged value must not cost the user the saved header list: without the rows, the
@@ -155,26 +134,25 @@ void TFrmMain::restoreHeaderTable()
         m_headersFileUnread = true;
         throw;
     }
-    for (const HeaderRow& row : rows) {
-        lvwHeaders->append(row.first, row.second);
-    }
+    m_request->appendHeaderRows(rows);
 }
 
 void TFrmMain::SaveSettings()
 {
     IniFile& ini = settingsFile();
-    WriteSetting(ini, K::URL, QStringToAnsi(edtUrl->text()));
-    WriteSetting(ini, K::PSData, QStringToAnsi(edtData->text()));
-    WriteSetting(ini, K::Method, decimal(cbbMethod->currentIndex()));
-    WriteSetting(ini, K::HttpComponent, decimal(cbbComponent->currentIndex()));
-    WriteSetting(ini, K::UseProxy, chkUseProxy->isChecked() ? "True" : "False");
+    WriteSetting(ini, K::URL, QStringToAnsi(m_request->urlText()));
+    WriteSetting(ini, K::PSData, QStringToAnsi(m_request->postDataText()));
+    WriteSetting(ini, K::Method, decimal(m_actions->methodIndex()));
+    WriteSetting(ini, K::HttpComponent, decimal(m_actions->engineIndex()));
+    WriteSetting(ini, K::UseProxy, m_actions->usesProxy() ? "True" : "False");
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
     WriteSetting(ini, K::WindowWidth, decimal(size.width()));
     WriteSetting(ini, K::WindowHeight, decimal(size.height()));
-    if (m_headersFileUnread && lvwHeaders->rowCount() == 0) {
+    const HeaderRows rows = m_request->headerRows();
+    if (m_headersFileUnread && rows.empty()) {
         return;
     }
-    WriteHeadersFile(FHeadersFile, lvwHeaders->rows());
+    WriteHeadersFile(FHeadersFile, rows);
 }
 
 void TFrmMain::mniFontUIClick()
@@ -192,19 +170,19 @@ void TFrmMain::mniFontUIClick()
 
 void TFrmMain::mniFontHTMLClick()
 {
-    const std::optional<QFont> chosenFont = FontDialogs().chooseFont(this, mmoHtml->font());
+    const std::optional<QFont> chosenFont = FontDialogs().chooseFont(this, m_response->textFont());
     if (!chosenFont) {
         return;
     }
-    const std::optional<QColor> chosenColor = FontDialogs().chooseColor(this, textColorOf(mmoHtml));
+    const std::optional<QColor> chosenColor = FontDialogs().chooseColor(this, m_response->textColor());
     if (!chosenColor) {
         return;
     }
-    mmoHtml->setFont(OwnFont(*chosenFont));
-    setTextColor(mmoHtml, *chosenColor);
+    m_response->setTextFont(*chosenFont);
+    m_response->setTextColor(*chosenColor);
     IniFile& ini = settingsFile();
     WriteSetting(ini, K::HTMLFontName, QStringToAnsi(chosenFont->family()));
     WriteSetting(ini, K::HTMLFontsize, decimal(pointSizeOf(*chosenFont)));
     WriteSetting(ini, K::HTMLFontColor, decimal(colorValue(*chosenColor)));
-    WriteSetting(ini, K::HTMLFontChartset, decimal(charsetOf(mmoHtml)));
+    WriteSetting(ini, K::HTMLFontChartset, decimal(m_response->textCharset()));
 }

@@ -1,32 +1,28 @@
 #pragma once
 
-#include "app/ResponseTextBox.h"
-
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
+class ActionBar;
 class BrowserWait;
-class HeaderTable;
 class HttpEngine;
-struct HttpEngineKind;
-struct LivePageRequest;
 class IniFile;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
+class MainStatusBar;
+class QAction;
 class QMenu;
 class QMenuBar;
-class QAction;
-class QPlainTextEdit;
-class QPushButton;
 class QSplitter;
-class QWidget;
-class StatusBarPanels;
-class WebBrowser;
+class RequestArea;
+class ResponseArea;
+struct ExchangeOutcome;
+struct ExchangeRequest;
+struct LivePageRequest;
+struct ResultType;
 
+// The main window: the request area with the action bar at its right, the response area below, the status bar and
+// the menus. The window wires the areas together and runs what the user starts; each area keeps its controls.
 class TFrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -35,85 +31,66 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // Header table operations, run on lvwHeaders.
-    int FindHeader(const std::string& name) const;
-    void AddHeader(const std::string& name, const std::string& value);
-    void DeleteHeader(const std::string& name);
-    std::string BuildHeaderBlock() const;
-    void PushCookiesToBrowser();
-
-    // Settings.
-    void LoadSettings();
-    void SaveSettings();
-
-    // Event handlers (public so that other windows and tests can run them as a click would).
-    void btnSendReqestClick();
-    void btnSaveToFileClick();
-    void cbbResultTypeClick();
-    void chkUseProxyClick();
-    void mniFontUIClick();
-    void mniFontHTMLClick();
-    void mniProxyClick();
-    void mniHelpClick();
-    void mniAboutClick();
-    void mniClearIECookiesClick();
-    void mniAddReqHeaderClick();
-    void mniEditReqHeaderClick();
-    void mniDelReqHeaderClick();
-    void mniDelReqHeaderClearClick();
-    void mniReqHeaderImportFromClipbrdClick();
-    void lvwHeadersDblClick();
-    void lvwHeadersKeyDown(int key);
-
+    // The body of the response held, decoded from UTF-8 where it was UTF-8.
     const std::string& html() const { return FHtml; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void FormClose();
     void FormResize();
-    void pnlBotResize();
-    void edtUrlKeyDown(int key);
-    void edtUrlDblClick();
-    void edtDataDblClick();
+    void createMainMenu();
+    void setTabOrders();
+    void connectHandlers();
+    void centreOnScreen();
+
+    // Settings (MainWindowSettings.cpp, MainWindowProxy.cpp).
+    void LoadSettings();
+    void SaveSettings();
     void LoadProxySettings();
     void restoreHeaderTable();
     IniFile& settingsFile() const;
-    void syncResponseCookies(HttpEngine& engine);
 
-    void createTopPanel();
-    void createButtonGroup();
-    void createBottomPanel();
-    void createStatusBar();
-    void createMainMenu();
-    void createHeaderMenu();
-    void setTabOrders();
-    void connectHandlers();
-    void moveIndicatorToStatusBar();
-    void placeBrowser();
+    // Sending (MainWindowSend.cpp).
+    void btnSendReqestClick();
+    void btnSaveToFileClick();
+    // A send as the send button starts it, from every control that starts one: its error ends only the send, and
+    // a browser wait under way leaves the rest of its steps to it. An empty name shows the response in the window.
+    void startSend(const std::string& saveFileName);
+    void sendRequest(const std::string& saveFileName);
+    void askToDropAcceptEncoding();
+    void prepareStatus();
+    ExchangeRequest composeRequest(const std::string& saveFileName) const;
+    // Runs the engine's blocking send while the window paints, shows the bytes received and hears Esc.
+    void runSend(HttpEngine& engine, const std::function<void()>& send);
+    void showOutcome(ExchangeOutcome& outcome);
+    void showResponse(ExchangeOutcome& outcome);
+    void syncResponseCookies(const std::string& head);
+
+    // Result views (MainWindowViews.cpp, MainWindowLivePage.cpp).
+    void cbbResultTypeClick();
+    void showResultText(const ResultType& type);
     void showOfflinePage();
-    // False when the wait ended before the control became interactive and the handler is to stop.
+    // False when the wait ended before the page became interactive and the handler is to stop.
     bool waitUntilInteractive();
     void endBrowserWaits();
     void showLivePage();
     void OpenLivePage();
+    void PushCookiesToBrowser();
     void tellRowsNotSent(const LivePageRequest& live);
     void wb1DocumentComplete();
-    void centreOnScreen();
+    void mniClearIECookiesClick();
 
-    // Steps of the send handler.
-    void askToDropAcceptEncoding();
-    void prepareStatus();
-    std::unique_ptr<HttpEngine> createEngine(const HttpEngineKind& kind) const;
-    void applyProxy(HttpEngine& engine, const HttpEngineKind& kind) const;
-    void applyHeaderRows(HttpEngine& engine) const;
-    void sendBody(HttpEngine& engine, const std::string& method, const std::string& postData);
-    void exchange(HttpEngine& engine, const std::string& body);
-    void showResponse(HttpEngine& engine);
+    // Menu commands.
+    void chkUseProxyClick(bool checked);
+    void mniProxyClick();
+    void mniFontUIClick();
+    void mniFontHTMLClick();
+    void mniHelpClick();
+    void mniAboutClick();
 
     // Fields, in the order the window keeps them.
     std::string FHtml;
@@ -127,31 +104,11 @@ private:
     bool m_headersFileUnread = false;
     BrowserWait* m_browserWait = nullptr;
 
-public:
-    // Controls; each also carries its name as objectName.
-    QWidget* pnlTop = nullptr;
-    QLabel* lblUrl = nullptr;
-    QLineEdit* edtUrl = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* edtData = nullptr;
-    QLabel* lblHeaders = nullptr;
-    HeaderTable* lvwHeaders = nullptr;
-    QGroupBox* grpBtns = nullptr;
-    QComboBox* cbbComponent = nullptr;
-    QComboBox* cbbMethod = nullptr;
-    QPushButton* btnSaveToFile = nullptr;
-    QComboBox* cbbResultType = nullptr;
-    QPushButton* btnSendReqest = nullptr;
-    QCheckBox* chkGetRespCookie = nullptr;
-    QCheckBox* chkUseProxy = nullptr;
     QSplitter* splVertical = nullptr;
-    QWidget* pnlBot = nullptr;
-    ResponseTextBox* mmoHtml = nullptr;
-    QSplitter* splBLR = nullptr;
-    QPlainTextEdit* mmoRespHeaders = nullptr;
-    WebBrowser* wb1 = nullptr;
-    QLabel* imgStaBar = nullptr;
-    StatusBarPanels* StatusBar1 = nullptr;
+    RequestArea* m_request = nullptr;
+    ActionBar* m_actions = nullptr;
+    ResponseArea* m_response = nullptr;
+    MainStatusBar* m_statusBar = nullptr;
 
     QMenuBar* mmMain = nullptr;
     QMenu* mniMenu = nullptr;
@@ -163,11 +120,4 @@ public:
     QAction* mniAbout = nullptr;
     QMenu* mniTools = nullptr;
     QAction* mniClearIECookies = nullptr;
-
-    QMenu* pmLvwHeaders = nullptr;
-    QAction* mniAddReqHeader = nullptr;
-    QAction* mniEditReqHeader = nullptr;
-    QAction* mniDelReqHeader = nullptr;
-    QAction* mniDelReqHeaderClear = nullptr;
-    QAction* mniReqHeaderImportFromClipbrd = nullptr;
 };

@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, AboutCommandShowsTheAboutWindowModallyOverTheMainWindow)
 {
     WriteVersionedExecutable(m_dir.file("pollinator"), VersionBlockFor(2, 10, 3, 0, {{u"080403A8", kStrings}}));
     bool seen = false;
-    withRealDialogs([&] { window->mniAbout->trigger(); },
+    withRealDialogs([&] { mainWindow().mniAbout()->trigger(); },
                     [&](QWidget& dialog) {
                         auto* about = qobject_cast<TfrmAbout*>(&dialog);
                         ASSERT_NE(about, nullptr);

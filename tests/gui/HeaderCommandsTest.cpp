@@ -38,22 +38,24 @@ protected:
 
     QList<TFrmHeader*> editors() const { return main.findChildren<TFrmHeader*>(); }
 
-    void select(int row) { main.lvwHeaders->setCurrentItem(main.lvwHeaders->topLevelItem(row)); }
+    void select(int row) { mainWindow().lvwHeaders()->setCurrentItem(mainWindow().lvwHeaders()->topLevelItem(row)); }
 
     QPoint centreOfRow(int row) const
     {
-        return main.lvwHeaders->visualItemRect(main.lvwHeaders->topLevelItem(row)).center();
+        return mainWindow().lvwHeaders()->visualItemRect(mainWindow().lvwHeaders()->topLevelItem(row)).center();
     }
 
     FakeMessages messages;
     TempExecutable executable;
     TFrmMain main;
+
+    MainWindowPage mainWindow() const { return MainWindowPage(main); }
 };
 
 TEST_F(HeaderCommands, PopUpMenuHoldsTheFiveCommands)
 {
     QStringList captions;
-    for (const QAction* action : main.pmLvwHeaders->actions()) {
+    for (const QAction* action : mainWindow().pmLvwHeaders()->actions()) {
         captions << action->text();
         EXPECT_TRUE(action->isEnabled() && action->isVisible());
     }
@@ -64,8 +66,8 @@ TEST_F(HeaderCommands, PopUpMenuHoldsTheFiveCommands)
 
 TEST_F(HeaderCommands, AddOpensEditorsThatDoNotBlock)
 {
-    main.mniAddReqHeader->trigger();
-    main.mniAddReqHeader->trigger();
+    mainWindow().mniAddReqHeader()->trigger();
+    mainWindow().mniAddReqHeader()->trigger();
     const QList<TFrmHeader*> open = editors();
     ASSERT_EQ(open.size(), 2);
     for (TFrmHeader* editor : open) {
@@ -87,11 +89,11 @@ TEST_F(HeaderCommands, AddOpensEditorsThatDoNotBlock)
 TEST_F(HeaderCommands, EditOpensAnEditorForTheSelectedRowOnly)
 {
     addRows({{"Accept", "*/*"}, {"Referer", "http://h/"}});
-    main.mniEditReqHeader->trigger();
+    mainWindow().mniEditReqHeader()->trigger();
     EXPECT_TRUE(editors().isEmpty()) << "no row selected";
 
     select(1);
-    main.mniEditReqHeader->trigger();
+    mainWindow().mniEditReqHeader()->trigger();
     ASSERT_EQ(editors().size(), 1);
     TFrmHeader* editor = editors().front();
     EXPECT_TRUE(editor->isVisible());
@@ -104,11 +106,11 @@ TEST_F(HeaderCommands, EditOpensAnEditorForTheSelectedRowOnly)
 TEST_F(HeaderCommands, DeleteTakesTheSelectedRowWithoutAsking)
 {
     addRows({{"Accept", "*/*"}, {"Dnt", "1"}, {"Origin", "o"}});
-    main.mniDelReqHeader->trigger();
+    mainWindow().mniDelReqHeader()->trigger();
     EXPECT_EQ(rows().size(), 3u) << "no row selected";
 
     select(1);
-    main.mniDelReqHeader->trigger();
+    mainWindow().mniDelReqHeader()->trigger();
     EXPECT_EQ(rows(), (Rows{{"Accept", "*/*"}, {"Origin", "o"}}));
     EXPECT_TRUE(messages.questions.isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -118,9 +120,9 @@ TEST_F(HeaderCommands, ClearTakesEveryRow)
 {
     addRows({{"Accept", "*/*"}, {"Dnt", "1"}});
     select(0);
-    main.mniDelReqHeaderClear->trigger();
+    mainWindow().mniDelReqHeaderClear()->trigger();
     EXPECT_TRUE(rows().empty());
-    main.mniDelReqHeaderClear->trigger();
+    mainWindow().mniDelReqHeaderClear()->trigger();
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(messages.questions.isEmpty());
 }
@@ -128,9 +130,9 @@ TEST_F(HeaderCommands, ClearTakesEveryRow)
 TEST_F(HeaderCommands, DoubleClickOnAnEmptyAreaOpensAnAddEditor)
 {
     addRows({{"Accept", "*/*"}});
-    const QPoint empty(centreOfRow(0).x(), main.lvwHeaders->viewport()->height() - 5);
-    ASSERT_EQ(main.lvwHeaders->itemAt(empty), nullptr);
-    QTest::mouseDClick(main.lvwHeaders->viewport(), Qt::LeftButton, {}, empty);
+    const QPoint empty(centreOfRow(0).x(), mainWindow().lvwHeaders()->viewport()->height() - 5);
+    ASSERT_EQ(mainWindow().lvwHeaders()->itemAt(empty), nullptr);
+    QTest::mouseDClick(mainWindow().lvwHeaders()->viewport(), Qt::LeftButton, {}, empty);
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().front()->btnEdit->text(), QStringLiteral("添加"));
 }
@@ -138,8 +140,8 @@ TEST_F(HeaderCommands, DoubleClickOnAnEmptyAreaOpensAnAddEditor)
 TEST_F(HeaderCommands, DoubleClickOnARowOpensItsEditor)
 {
     addRows({{"Accept", "*/*"}, {"Cookie", "a=1"}});
-    QTest::mouseClick(main.lvwHeaders->viewport(), Qt::LeftButton, {}, centreOfRow(1));
-    QTest::mouseDClick(main.lvwHeaders->viewport(), Qt::LeftButton, {}, centreOfRow(1));
+    QTest::mouseClick(mainWindow().lvwHeaders()->viewport(), Qt::LeftButton, {}, centreOfRow(1));
+    QTest::mouseDClick(mainWindow().lvwHeaders()->viewport(), Qt::LeftButton, {}, centreOfRow(1));
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors().front()->btnEdit->text(), QStringLiteral("修改"));
     EXPECT_EQ(editors().front()->edtHeaderName->text(), QStringLiteral("Cookie"));
@@ -151,11 +153,11 @@ class HeaderCommandsDeleteKey : public HeaderCommands, public testing::WithParam
 TEST_P(HeaderCommandsDeleteKey, DeletesTheSelectedRowWhateverShiftKeysAreHeld)
 {
     addRows({{"Accept", "*/*"}, {"Dnt", "1"}});
-    main.lvwHeaders->setFocus();
+    mainWindow().lvwHeaders()->setFocus();
     select(0);
-    QTest::keyClick(main.lvwHeaders, Qt::Key_Delete, GetParam());
+    QTest::keyClick(mainWindow().lvwHeaders(), Qt::Key_Delete, GetParam());
     EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}}));
-    QTest::keyClick(main.lvwHeaders, Qt::Key_Delete, GetParam());
+    QTest::keyClick(mainWindow().lvwHeaders(), Qt::Key_Delete, GetParam());
     EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}})) << "the next row is not selected by the deletion";
 }
 
@@ -166,11 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, HeaderCommandsDeleteKey,
 TEST_F(HeaderCommands, OtherKeysKeepTheirEffectInTheList)
 {
     addRows({{"Accept", "*/*"}, {"Dnt", "1"}});
-    main.lvwHeaders->setFocus();
-    main.lvwHeaders->setCurrentItem(main.lvwHeaders->topLevelItem(0));
-    QTest::keyClick(main.lvwHeaders, Qt::Key_Down);
-    EXPECT_EQ(main.lvwHeaders->currentItem(), main.lvwHeaders->topLevelItem(1));
-    QTest::keyClick(main.lvwHeaders, Qt::Key_Backspace);
+    mainWindow().lvwHeaders()->setFocus();
+    mainWindow().lvwHeaders()->setCurrentItem(mainWindow().lvwHeaders()->topLevelItem(0));
+    QTest::keyClick(mainWindow().lvwHeaders(), Qt::Key_Down);
+    EXPECT_EQ(mainWindow().lvwHeaders()->currentItem(), mainWindow().lvwHeaders()->topLevelItem(1));
+    QTest::keyClick(mainWindow().lvwHeaders(), Qt::Key_Backspace);
     EXPECT_EQ(rows().size(), 2u);
 }
 
@@ -190,7 +192,7 @@ TEST_P(HeaderCommandsImport, AddsTheClipboardsHeaderLines)
 {
     addRows(GetParam().before);
     QApplication::clipboard()->setText(GetParam().clipboard);
-    main.mniReqHeaderImportFromClipbrd->trigger();
+    mainWindow().mniReqHeaderImportFromClipbrd()->trigger();
     EXPECT_EQ(rows(), GetParam().after);
     EXPECT_EQ(messages.messages, GetParam().messages);
     EXPECT_TRUE(messages.errors.isEmpty());
@@ -237,7 +239,7 @@ class HeaderCommandsImportWithoutText : public HeaderCommands, public testing::W
 TEST_P(HeaderCommandsImportWithoutText, DoesNothing)
 {
     PutOnClipboard(GetParam());
-    main.mniReqHeaderImportFromClipbrd->trigger();
+    mainWindow().mniReqHeaderImportFromClipbrd()->trigger();
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_TRUE(messages.errors.isEmpty());

@@ -54,7 +54,7 @@ protected:
     // As the add command prepares it.
     TFrmHeader* openAdd()
     {
-        auto* editor = new TFrmHeader(*main.lvwHeaders);
+        auto* editor = new TFrmHeader(*mainWindow().lvwHeaders());
         editor->setWindowTitle(QStringLiteral("添加头部字段"));
         editor->btnEdit->setText(QStringLiteral("添加"));
         editor->show();
@@ -63,7 +63,7 @@ protected:
 
     TFrmHeader* openEdit(int row)
     {
-        auto* editor = new TFrmHeader(*main.lvwHeaders);
+        auto* editor = new TFrmHeader(*mainWindow().lvwHeaders());
         editor->EditItem(row);
         editor->show();
         return editor;
@@ -79,6 +79,8 @@ protected:
     FakeMessages messages;
     TempExecutable executable;
     TFrmMain main;
+
+    MainWindowPage mainWindow() const { return MainWindowPage(main); }
 };
 
 struct SuggestionCase
@@ -316,8 +318,8 @@ TEST_F(HeaderEditor, EditFollowsItsRowWhenRowsBeforeItGo)
 {
     addRows({{"Accept", "*/*"}, {"Dnt", "1"}, {"Referer", "r"}});
     TFrmHeader* editor = openEdit(2);
-    delete main.lvwHeaders->takeTopLevelItem(0);
-    main.AddHeader("Origin", "o");
+    delete mainWindow().lvwHeaders()->takeTopLevelItem(0);
+    mainWindow().lvwHeaders()->AddHeader("Origin", "o");
     editor->mmoHeaderValue->setPlainText(QStringLiteral("changed"));
     editor->btnEdit->click();
     EXPECT_EQ(rows(), (Rows{{"Dnt", "1"}, {"Referer", "changed"}, {"Origin", "o"}}));
@@ -337,24 +339,25 @@ TEST_P(HeaderEditorLostRow, ConfirmWritesNothingAndSaysSo)
     addRows({{"Accept", "*/*"}, {"Cookie", "a=1"}});
     QPointer<TFrmHeader> editor = openEdit(1);
     GetParam().loseRow(main);
-    main.AddHeader("Referer", "r");
+    mainWindow().lvwHeaders()->AddHeader("Referer", "r");
     editor->mmoHeaderValue->setPlainText(QStringLiteral("b=2"));
     editor->btnEdit->click();
 
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 Cookie 已不存在，修改未保存")});
-    EXPECT_EQ(main.FindHeader("Cookie"), -1);
-    EXPECT_EQ(main.lvwHeaders->value(main.FindHeader("Referer")), "r");
+    EXPECT_EQ(mainWindow().findHeader("Cookie"), -1);
+    EXPECT_EQ(mainWindow().lvwHeaders()->value(mainWindow().findHeader("Referer")), "r");
     ASSERT_FALSE(released(editor)) << "stays open, so the typed value is not lost";
     EXPECT_EQ(editor->mmoHeaderValue->toPlainText(), QStringLiteral("b=2"));
     editor->btnCancle->click();
     EXPECT_TRUE(released(editor));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, HeaderEditorLostRow,
-                         testing::Values(LostRowCase{"deleted", [](TFrmMain& main) { main.DeleteHeader("cookie"); }},
-                                         LostRowCase{"cleared",
-                                                     [](TFrmMain& main) { main.mniDelReqHeaderClearClick(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HeaderEditorLostRow,
+    testing::Values(
+        LostRowCase{"deleted", [](TFrmMain& main) { MainWindowPage(main).lvwHeaders()->DeleteHeader("cookie"); }},
+        LostRowCase{"cleared", [](TFrmMain& main) { MainWindowPage(main).mniDelReqHeaderClear()->trigger(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeaderEditor, LayoutFollowsTheAnchors)
 {

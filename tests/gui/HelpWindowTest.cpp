@@ -136,7 +136,7 @@ TEST(FontExists, FindsInstalledFamiliesWithoutRegardToCase)
 TEST_F(MainWindowTest, HelpCommandShowsTheHelpTextModallyOverTheMainWindow)
 {
     bool seen = false;
-    withRealDialogs([&] { window->mniHelp->trigger(); },
+    withRealDialogs([&] { mainWindow().mniHelp()->trigger(); },
                     [&](QWidget& dialog) {
                         auto* note = qobject_cast<TfrmNote*>(&dialog);
                         ASSERT_NE(note, nullptr);
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, HelpCommandShowsTheHelpTextModallyOverTheMainWindow)
 TEST_F(MainWindowTest, HelpCommandWithoutItsTextShowsTheErrorAndNoWindow)
 {
     DropTextResources();
-    window->mniHelp->trigger();
+    mainWindow().mniHelp()->trigger();
     RestoreTextResources();
     EXPECT_EQ(messages.errors, QStringList{QStringLiteral("找不到资源 HelpFile (TXT)")});
     EXPECT_TRUE(window->findChildren<TfrmNote*>().isEmpty());

@@ -46,7 +46,7 @@ protected:
     void openLive(const std::string& path)
     {
         setUrl(server.url(path));
-        PickItem(window->cbbResultType, kLivePage);
+        mainWindow().pickResultType(kLivePage);
     }
     // The browser's requests for `path` (not its own extras, such as the icon).
     std::vector<RecordedRequest> requestsFor(const std::string& path) const
@@ -70,16 +70,19 @@ protected:
     std::string cookieHeaderAt(const std::string& host)
     {
         const std::string path = "/cookie-probe-" + std::to_string(++m_probes);
-        window->wb1->Navigate(
+        mainWindow().wb1()->Navigate(
             QUrl(QString::fromStdString("http://" + host + ":" + std::to_string(server.port()) + path)));
-        EXPECT_TRUE(WaitFor([this] { return window->wb1->readyState() == WebBrowser::Complete; }));
+        EXPECT_TRUE(WaitFor([this] { return mainWindow().wb1()->readyState() == WebBrowser::Complete; }));
         return onlyRequestFor(path).header("Cookie");
     }
     bool waitForPanel(MainStatusPanel index, const QString& text) const
     {
         return WaitFor([&] { return panel(index) == text; });
     }
-    bool browserInFront() const { return window->wb1->isVisible() && window->pnlBot->children().last() == window->wb1; }
+    bool browserInFront() const
+    {
+        return mainWindow().browserShown() && mainWindow().pnlBot()->children().last() == mainWindow().wb1();
+    }
 
     LoopbackServer server;
     int m_probes = 0;
@@ -90,21 +93,21 @@ TEST_F(LivePage, TheBrowserFetchesItselfAndTheHeldResponseStays)
     server.respondWith(Ok("<p>held</p>"));
     setUrl(server.url("/held"));
     send();
-    ASSERT_EQ(window->html(), "<p>held</p>");
-    const QString headers = window->mmoRespHeaders->toPlainText();
+    ASSERT_EQ(mainWindow().heldHtml(), "<p>held</p>");
+    const QString headers = mainWindow().responseHeadersText();
     server.respondWith(Ok("<p>live</p>"));
 
     openLive("/live");
 
-    EXPECT_EQ(window->html(), "<p>held</p>");
+    EXPECT_EQ(mainWindow().heldHtml(), "<p>held</p>");
     EXPECT_EQ(shownHtml(), "<p>held</p>");
-    EXPECT_EQ(window->mmoRespHeaders->toPlainText(), headers);
+    EXPECT_EQ(mainWindow().responseHeadersText(), headers);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("原始网页"));
     EXPECT_EQ(panel(kStatusPanel), QString());
     EXPECT_TRUE(browserInFront());
     EXPECT_TRUE(waitForPanel(kProgressPanel, QStringLiteral("原始网页加载完毕")))
         << panel(kProgressPanel).toStdString();
-    EXPECT_EQ(InnerText(window->wb1->page()), QStringLiteral("live"));
+    EXPECT_EQ(InnerText(mainWindow().wb1()->page()), QStringLiteral("live"));
     const RecordedRequest live = onlyRequestFor("/live");
     EXPECT_FALSE(FromAnEngine(live)) << live.header("User-Agent");
     size_t fromEngines = 0;
@@ -112,7 +115,7 @@ TEST_F(LivePage, TheBrowserFetchesItselfAndTheHeldResponseStays)
         fromEngines += FromAnEngine(request) ? 1 : 0;
     }
     EXPECT_EQ(fromEngines, 1u) << "only the send before";
-    EXPECT_EQ(window->wb1->page()->history()->count(), 1) << "the live page leaves no history entry";
+    EXPECT_EQ(mainWindow().wb1()->page()->history()->count(), 1) << "the live page leaves no history entry";
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
@@ -130,7 +133,7 @@ class LivePageMethod : public LivePage, public testing::WithParamInterface<Metho
 TEST_P(LivePageMethod, PostDataGoesOutOnlyWithPost)
 {
     const MethodCase& c = GetParam();
-    window->edtData->setText(c.data);
+    mainWindow().typePostData(c.data);
     selectMethod(c.method);
     openLive("/method");
 
@@ -154,12 +157,12 @@ INSTANTIATE_TEST_SUITE_P(, LivePageMethod,
 
 TEST_F(LivePage, TheTableRowsAndTheCookieRowReachTheWire)
 {
-    window->lvwHeaders->append("X-First", "1");
-    window->lvwHeaders->append("Accept", "text/x-test");
-    window->lvwHeaders->append("User-Agent", "RowAgent/1.0");
-    window->lvwHeaders->append("Cookie", "a=1; b=2");
-    window->lvwHeaders->append("X-Empty", "");
-    window->lvwHeaders->append("X-Second", "\xD6\xD0\xCE\xC4");
+    mainWindow().appendHeaderRow("X-First", "1");
+    mainWindow().appendHeaderRow("Accept", "text/x-test");
+    mainWindow().appendHeaderRow("User-Agent", "RowAgent/1.0");
+    mainWindow().appendHeaderRow("Cookie", "a=1; b=2");
+    mainWindow().appendHeaderRow("X-Empty", "");
+    mainWindow().appendHeaderRow("X-Second", "\xD6\xD0\xCE\xC4");
     openLive("/rows");
 
     const RecordedRequest request = onlyRequestFor("/rows");
@@ -177,8 +180,8 @@ TEST_F(LivePage, ASecondLivePageIsNotServedFromTheCache)
 {
     server.respondWith(Ok("<p>cacheable</p>", "Cache-Control: max-age=3600\r\nETag: \"v1\"\r\n"));
     openLive("/cached");
-    PickItem(window->cbbResultType, kHtml);
-    PickItem(window->cbbResultType, kLivePage);
+    mainWindow().pickResultType(kHtml);
+    mainWindow().pickResultType(kLivePage);
 
     std::vector<RecordedRequest> requests = requestsFor("/cached");
     requests.erase(std::remove_if(requests.begin(), requests.end(), FromAnEngine), requests.end());
@@ -188,24 +191,24 @@ TEST_F(LivePage, ASecondLivePageIsNotServedFromTheCache)
 
 TEST_F(LivePage, ARowThatWouldSplitTheRequestIsRefusedAndNothingIsNavigated)
 {
-    window->lvwHeaders->append("X-Bad", "a\r\nX-Injected: 1");
-    window->StatusBar1->setPanelText(kProgressPanel, QStringLiteral("before"));
+    mainWindow().appendHeaderRow("X-Bad", "a\r\nX-Injected: 1");
+    mainWindow().setStatusPanelText(kProgressPanel, QStringLiteral("before"));
     openLive("/refused");
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(messages.errors.front(), QStringLiteral("请求头的值含有不允许的字符(回车、换行或空字符): X-Bad"));
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("before"));
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
     EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(LivePage, RowsTheBrowserWillNotSendAreNamedAndThePageStillLoads)
 {
-    window->lvwHeaders->append("Host", "example.test");
-    window->lvwHeaders->append("Proxy-Connection", "keep-alive");
-    window->lvwHeaders->append("Referer", "http://example.test/");
-    window->lvwHeaders->append("X-Dup", "first");
-    window->lvwHeaders->append("X-Dup", "last");
+    mainWindow().appendHeaderRow("Host", "example.test");
+    mainWindow().appendHeaderRow("Proxy-Connection", "keep-alive");
+    mainWindow().appendHeaderRow("Referer", "http://example.test/");
+    mainWindow().appendHeaderRow("X-Dup", "first");
+    mainWindow().appendHeaderRow("X-Dup", "last");
     openLive("/named");
 
     ASSERT_EQ(messages.messages.size(), 1);
@@ -222,10 +225,10 @@ TEST_F(LivePage, RowsTheBrowserWillNotSendAreNamedAndThePageStillLoads)
 TEST_F(LivePage, ABlankUrlIsNavigatedWhileTheCookieStepsDoNothing)
 {
     const QUrl elsewhere(QStringLiteral("http://kept.test/"));
-    window->wb1->profile()->cookieStore()->setCookie(QNetworkCookie("kept", "1"), elsewhere);
-    window->lvwHeaders->append("Cookie", "a=1");
+    mainWindow().wb1()->profile()->cookieStore()->setCookie(QNetworkCookie("kept", "1"), elsewhere);
+    mainWindow().appendHeaderRow("Cookie", "a=1");
     setUrl("   ");
-    PickItem(window->cbbResultType, kLivePage);
+    mainWindow().pickResultType(kLivePage);
 
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_TRUE(messages.errors.front().startsWith(QStringLiteral("无法打开网址")))
@@ -236,38 +239,39 @@ TEST_F(LivePage, ABlankUrlIsNavigatedWhileTheCookieStepsDoNothing)
 
 TEST_F(LivePage, TheCookieRowIsHandedToTheStoreForTheTrimmedUrlAfterEveryOtherCookieIsDeleted)
 {
-    window->wb1->profile()->cookieStore()->setCookie(QNetworkCookie("old", "1"),
-                                                     QUrl(QStringLiteral("http://old.test/")));
+    mainWindow().wb1()->profile()->cookieStore()->setCookie(QNetworkCookie("old", "1"),
+                                                            QUrl(QStringLiteral("http://old.test/")));
     ASSERT_EQ(cookieHeaderAt("old.test"), "old=1");
-    window->lvwHeaders->append("Cookie", "a=1; b=2;c=3");
-    window->edtUrl->setText(QStringLiteral("  ") + QString::fromStdString(server.url("/cookies"))
-                            + QStringLiteral(" "));
-    PickItem(window->cbbResultType, kLivePage);
+    mainWindow().appendHeaderRow("Cookie", "a=1; b=2;c=3");
+    mainWindow().edtUrl()->setText(QStringLiteral("  ") + QString::fromStdString(server.url("/cookies"))
+                                   + QStringLiteral(" "));
+    mainWindow().pickResultType(kLivePage);
 
     // "b=2;c=3" is one piece: a cookie b=2 with an attribute the store ignores.
     EXPECT_EQ(onlyRequestFor("/cookies").header("Cookie"), "a=1; b=2");
-    window->DeleteHeader("Cookie");
+    mainWindow().lvwHeaders()->DeleteHeader("Cookie");
     EXPECT_EQ(cookieHeaderAt("127.0.0.1"), "a=1; b=2") << "the store's own, without the row";
     EXPECT_EQ(cookieHeaderAt("old.test"), "") << "deleted before the hand-over";
 }
 
 TEST_F(LivePage, OnlyDocumentsWithAnAddressReportCompletion)
 {
-    window->StatusBar1->setPanelText(kProgressPanel, QStringLiteral("正在打开原始网址"));
-    window->wb1->Navigate(QUrl(QStringLiteral("about:blank")));
-    ASSERT_TRUE(WaitFor([this] { return window->wb1->readyState() == WebBrowser::Complete; }));
-    Evaluate(window->wb1->page(), QStringLiteral("1"));
+    mainWindow().setStatusPanelText(kProgressPanel, QStringLiteral("正在打开原始网址"));
+    mainWindow().wb1()->Navigate(QUrl(QStringLiteral("about:blank")));
+    ASSERT_TRUE(WaitFor([this] { return mainWindow().wb1()->readyState() == WebBrowser::Complete; }));
+    Evaluate(mainWindow().wb1()->page(), QStringLiteral("1"));
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在打开原始网址"));
 
     server.respondWith([](const RecordedRequest& request) {
         return request.target == "/frames" ? Ok("<iframe src='/a'></iframe><iframe src='/b'></iframe>")
                                            : Ok("<p>f</p>");
     });
-    QSignalSpy completed(window->wb1, &WebBrowser::DocumentComplete);
-    window->wb1->Navigate(QUrl(QString::fromStdString(server.url("/frames"))));
+    QSignalSpy completed(mainWindow().wb1(), &WebBrowser::DocumentComplete);
+    mainWindow().wb1()->Navigate(QUrl(QString::fromStdString(server.url("/frames"))));
     EXPECT_TRUE(WaitFor([&] { return completed.count() >= 3; })) << completed.count();
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("原始网页加载完毕"));
-    EXPECT_EQ(window->wb1->page()->history()->count(), 2) << "a navigation of the program's own keeps its history";
+    EXPECT_EQ(mainWindow().wb1()->page()->history()->count(), 2)
+        << "a navigation of the program's own keeps its history";
 }
 
 // Through a real proxy that asks for credentials, to a name that only the proxy resolves (it hands every request
@@ -310,7 +314,7 @@ protected:
         window = std::make_unique<TFrmMain>();
         window->show();
         QApplication::processEvents();
-        ASSERT_EQ(window->chkUseProxy->isChecked(), use);
+        ASSERT_EQ(mainWindow().chkUseProxy()->isChecked(), use);
     }
     std::string hiddenUrl(const std::string& path) const
     {
@@ -326,15 +330,15 @@ TEST_F(LivePageProxy, TheLivePageGoesThroughTheProxyWithTheStoredCredentials)
                     + "\nViaProxyName \"guarded\"\nBasicAuth alice right-pass\n");
     ASSERT_TRUE(proxy.ready());
     startWithProxy(proxy, "alice", "right-pass", true);
-    window->lvwHeaders->append("X-Row", "through");
+    mainWindow().appendHeaderRow("X-Row", "through");
     setUrl(hiddenUrl("/proxied"));
-    PickItem(window->cbbResultType, kLivePage);
+    mainWindow().pickResultType(kLivePage);
 
     const std::vector<RecordedRequest> requests = requestsFor(hiddenUrl("/proxied"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].header("Via").find("guarded"), std::string::npos);
     EXPECT_EQ(requests[0].header("X-Row"), "through");
-    EXPECT_EQ(InnerText(window->wb1->page()), QStringLiteral("live"));
+    EXPECT_EQ(InnerText(mainWindow().wb1()->page()), QStringLiteral("live"));
 }
 
 TEST_F(LivePageProxy, UntickedTheLivePageGoesDirect)
@@ -343,7 +347,7 @@ TEST_F(LivePageProxy, UntickedTheLivePageGoesDirect)
     ASSERT_TRUE(proxy.ready());
     startWithProxy(proxy, "alice", "right-pass", false);
     setUrl(hiddenUrl("/direct"));
-    PickItem(window->cbbResultType, kLivePage);
+    mainWindow().pickResultType(kLivePage);
 
     // The test's host rules pin the name to the loopback server.
     const RecordedRequest request = onlyRequestFor("/direct");

@@ -24,10 +24,10 @@ protected:
 TEST_P(CookieSync, MergesTheResponseCookiesIntoTheCookieRow)
 {
     const CookieCase& c = GetParam();
-    window->chkGetRespCookie->setChecked(c.ticked);
-    window->lvwHeaders->append("Accept", "*/*");
+    mainWindow().toggleCookieSync(c.ticked);
+    mainWindow().appendHeaderRow("Accept", "*/*");
     if (c.cookieRow) {
-        window->lvwHeaders->append("cookie", c.oldValue);
+        mainWindow().appendHeaderRow("cookie", c.oldValue);
     }
     server.respondWith("HTTP/1.1 200 OK\r\n" + c.setCookieLines + "Content-Length: 2\r\n\r\nok");
     setUrl(server.url("/c"));
@@ -36,12 +36,12 @@ TEST_P(CookieSync, MergesTheResponseCookiesIntoTheCookieRow)
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shownHtml(), "ok");
     if (!c.cookieRow) {
-        EXPECT_EQ(window->lvwHeaders->rowCount(), 1) << "no Cookie row is made";
+        EXPECT_EQ(mainWindow().lvwHeaders()->rowCount(), 1) << "no Cookie row is made";
         return;
     }
-    ASSERT_EQ(window->lvwHeaders->rowCount(), 2);
-    EXPECT_EQ(window->lvwHeaders->value(1), c.expected);
-    EXPECT_EQ(window->lvwHeaders->name(1), "cookie");
+    ASSERT_EQ(mainWindow().lvwHeaders()->rowCount(), 2);
+    EXPECT_EQ(mainWindow().lvwHeaders()->value(1), c.expected);
+    EXPECT_EQ(mainWindow().lvwHeaders()->name(1), "cookie");
 }
 
 const CookieCase kCookies[] = {
@@ -61,8 +61,8 @@ TEST_F(MainWindowTest, MergedCookieRowGoesOutWithTheNextRequest)
 {
     LoopbackServer server;
     server.respondWith("HTTP/1.1 200 OK\r\nSet-Cookie: token=t1\r\nContent-Length: 0\r\n\r\n");
-    window->chkGetRespCookie->setChecked(true);
-    window->lvwHeaders->append("Cookie", "a=1");
+    mainWindow().toggleCookieSync(true);
+    mainWindow().appendHeaderRow("Cookie", "a=1");
     setUrl(server.url("/login"));
     send();
     send();

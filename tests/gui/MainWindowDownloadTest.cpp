@@ -51,15 +51,15 @@ protected:
     }
     void keepShownTexts() const
     {
-        window->mmoHtml->setPlainText(QStringLiteral("shown before"));
-        window->mmoRespHeaders->setPlainText(QStringLiteral("headers before"));
-        window->StatusBar1->setPanelText(kStatusPanel, QStringLiteral("200 before"));
+        mainWindow().mmoHtml()->setPlainText(QStringLiteral("shown before"));
+        mainWindow().mmoRespHeaders()->setPlainText(QStringLiteral("headers before"));
+        mainWindow().setStatusPanelText(kStatusPanel, QStringLiteral("200 before"));
     }
     void save(const std::filesystem::path& target)
     {
         saveDialogs.answers.push_back(PathText(target));
         setUrl(server.url("/file"));
-        window->btnSaveToFile->click();
+        mainWindow().clickSaveToFile();
     }
 
     LoopbackServer server;
@@ -81,9 +81,9 @@ TEST_F(Download, SavesTheBodyByteForByteAndLeavesTheShownResponse)
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("文件保存完成"));
     EXPECT_EQ(panel(kStatusPanel), QString()) << "emptied when the run starts, not written by a download";
     EXPECT_EQ(panel(kSizePanel), QStringLiteral("292.97 KB ")) << "300000 bytes";
-    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("shown before"));
-    EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QStringLiteral("headers before"));
-    EXPECT_EQ(window->html(), "");
+    EXPECT_EQ(mainWindow().responseText(), QStringLiteral("shown before"));
+    EXPECT_EQ(mainWindow().responseHeadersText(), QStringLiteral("headers before"));
+    EXPECT_EQ(mainWindow().heldHtml(), "");
 }
 
 TEST_F(Download, ReplacesAnExistingFileAndAnEmptyBodyGivesAnEmptyFile)
@@ -146,8 +146,8 @@ TEST_F(Download, SaveDialogOffersTheFiveFileTypesAndGivesABareNameTheTxtExtensio
             files->reject();
         }
     };
-    withRealDialogs([this] { window->btnSaveToFile->click(); }, answer);
-    withRealDialogs([this] { window->btnSaveToFile->click(); }, answer);
+    withRealDialogs([this] { mainWindow().clickSaveToFile(); }, answer);
+    withRealDialogs([this] { mainWindow().clickSaveToFile(); }, answer);
 
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ReadFile(m_dir.file("report.txt")), "saved");
@@ -168,7 +168,7 @@ TEST_F(Download, CancelledDialogSendsNothing)
 {
     serve("unused");
     setUrl(server.url("/file"));
-    window->btnSaveToFile->click();
+    mainWindow().clickSaveToFile();
     EXPECT_EQ(saveDialogs.asked, 1);
     EXPECT_EQ(server.connectionCount(), 0u);
     EXPECT_TRUE(messages.errors.isEmpty());
@@ -180,7 +180,7 @@ TEST_F(Download, FailedDownloadKeepsTheOldFileAndTheNextSendShows)
     WriteFile(target, "precious");
     // The server announces more than it sends and closes: the body never arrives whole.
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a part");
-    window->StatusBar1->setPanelText(kSizePanel, QStringLiteral("old 4"));
+    mainWindow().setStatusPanelText(kSizePanel, QStringLiteral("old 4"));
     save(target);
 
     ASSERT_EQ(messages.errors.size(), 1);

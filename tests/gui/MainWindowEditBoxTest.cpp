@@ -35,9 +35,9 @@ TEST_P(UrlBoxKeys, EnterWithAnyModifiersSendsAndStillReachesTheBox)
     LoopbackServer server;
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     setUrl(server.url("/k"));
-    QSignalSpy returnPressed(window->edtUrl, &QLineEdit::returnPressed);
+    QSignalSpy returnPressed(mainWindow().edtUrl(), &QLineEdit::returnPressed);
 
-    QTest::keyClick(window->edtUrl, GetParam().key, GetParam().modifiers);
+    QTest::keyClick(mainWindow().edtUrl(), GetParam().key, GetParam().modifiers);
 
     EXPECT_EQ(server.requests().size(), GetParam().sends ? 1u : 0u);
     EXPECT_EQ(shownHtml(), GetParam().sends ? "ok" : "");
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, EditBoxDoubleClick, testing::ValuesIn(kPastes),
 TEST_F(MainWindowTest, RightDoubleClickLeavesTheEditBoxesAlone)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("clipboard"));
-    for (QLineEdit* box : {window->edtUrl, window->edtData}) {
+    for (QLineEdit* box : {mainWindow().edtUrl(), mainWindow().edtData()}) {
         box->setText(QStringLiteral("typed"));
         // The double-click alone: a right press would open the box's context menu.
         const QPointF place(box->rect().center());
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, EditBoxesTakeTextsLongerThanQtsDefaultLimit)
 {
     const QString longText(100000, QLatin1Char('d'));
     QGuiApplication::clipboard()->setText(longText);
-    for (QLineEdit* box : {window->edtUrl, window->edtData}) {
+    for (QLineEdit* box : {mainWindow().edtUrl(), mainWindow().edtData()}) {
         QTest::mouseDClick(box, Qt::LeftButton);
         EXPECT_EQ(box->text().size(), longText.size()) << box->objectName().toStdString();
     }

@@ -65,8 +65,8 @@ TEST_F(Exchange, ShowsProgressAndEscCancelsTheDisplay)
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nprevious");
     setUrl(server.url("/first"));
     send();
-    ASSERT_EQ(window->html(), "previous");
-    window->StatusBar1->setPanelText(kSizePanel, QStringLiteral("old 4"));
+    ASSERT_EQ(mainWindow().heldHtml(), "previous");
+    mainWindow().setStatusPanelText(kSizePanel, QStringLiteral("old 4"));
 
     serveSlowBody();
     setUrl(server.url("/slow"));
@@ -78,8 +78,8 @@ TEST_F(Exchange, ShowsProgressAndEscCancelsTheDisplay)
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
     EXPECT_EQ(panel(kStatusPanel), QString());
     EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
-    EXPECT_EQ(window->mmoHtml->toPlainText(), QString());
-    EXPECT_EQ(window->html(), "previous") << "a cancelled run keeps the previous response";
+    EXPECT_EQ(mainWindow().responseText(), QString());
+    EXPECT_EQ(mainWindow().heldHtml(), "previous") << "a cancelled run keeps the previous response";
 
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nafter");
     send();
@@ -94,7 +94,7 @@ TEST_F(Exchange, EscCancelsADownloadAndKeepsTheOldFile)
     serveSlowBody();
     setUrl(server.url("/slow"));
     saveDialogs.answers.push_back(QFile::decodeName(QByteArray::fromStdString(target.string())));
-    EXPECT_TRUE(escapeOnceShown(progress(), [this] { window->btnSaveToFile->click(); }))
+    EXPECT_TRUE(escapeOnceShown(progress(), [this] { mainWindow().clickSaveToFile(); }))
         << "the progress panel last read " << panel(kProgressPanel).toStdString();
 
     ASSERT_EQ(messages.errors.size(), 1);

@@ -2,9 +2,9 @@
 
 #include "app/EngineSetUp.h"
 #include "app/MainStatusPanels.h"
-#include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
+#include "gui/MainWindowPage.h"
 #include "gui/TempExecutable.h"
 #include "platform/AnsiQString.h"
 #include "platform/HttpEngine.h"
@@ -145,14 +145,12 @@ protected:
         return shown;
     }
 
-    QString panel(MainStatusPanel index) const { return window->StatusBar1->panelText(index); }
-    void setUrl(const std::string& url) const { window->edtUrl->setText(QString::fromStdString(url)); }
-    void selectMethod(const char* method) const
-    {
-        window->cbbMethod->setCurrentIndex(window->cbbMethod->findText(QString::fromLatin1(method)));
-    }
-    void send() const { window->btnSendReqest->click(); }
-    std::string shownHtml() const { return QStringToAnsi(window->mmoHtml->toPlainText()); }
+    MainWindowPage mainWindow() const { return MainWindowPage(*window); }
+    QString panel(MainStatusPanel index) const { return mainWindow().statusPanelText(index); }
+    void setUrl(const std::string& url) const { mainWindow().typeUrl(url); }
+    void selectMethod(const char* method) const { mainWindow().pickMethod(method); }
+    void send() const { mainWindow().clickSend(); }
+    std::string shownHtml() const { return mainWindow().responseBytes(); }
 
     TempExecutable m_executable;
     const TempDir& m_dir = m_executable.dir;

@@ -23,7 +23,7 @@ class FindHeaderCases : public HeaderTableOps, public testing::WithParamInterfac
 TEST_P(FindHeaderCases, FoldsOnlyTheLettersAToZ)
 {
     AppendRows(*window, GetParam().rows);
-    EXPECT_EQ(window->FindHeader(GetParam().wanted), GetParam().expected);
+    EXPECT_EQ(mainWindow().findHeader(GetParam().wanted), GetParam().expected);
 }
 
 const FindCase kFinds[] = {
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindHeaderCases, testing::ValuesIn(kFinds),
 TEST_F(HeaderTableOps, AddHeaderRefusesANameThatIsPresentInAnyCase)
 {
     AppendRows(*window, {{"Cookie", "a=1"}});
-    window->AddHeader("COOKIE", "b=2");
+    mainWindow().lvwHeaders()->AddHeader("COOKIE", "b=2");
     EXPECT_EQ(RowsOf(*window), (Rows{{"Cookie", "a=1"}}));
     EXPECT_EQ(messages.messages, QStringList{QStringLiteral("字段 COOKIE 已存在")});
 }
@@ -55,7 +55,8 @@ TEST_F(HeaderTableOps, AddHeaderRefusesANameThatIsPresentInAnyCase)
 TEST_F(HeaderTableOps, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
 {
     AppendRows(*window, {{"Cookie", "a=1"}});
-    const ShownBox box = captureMessageBox([this] { window->AddHeader("cookie", "b=2"); }, QMessageBox::Ok);
+    const ShownBox box
+        = captureMessageBox([this] { mainWindow().lvwHeaders()->AddHeader("cookie", "b=2"); }, QMessageBox::Ok);
     EXPECT_EQ(box.caption, QStringLiteral("Pollinator"));
     EXPECT_EQ(box.text, QStringLiteral("字段 cookie 已存在"));
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
@@ -66,25 +67,25 @@ TEST_F(HeaderTableOps, RefusalIsAPlainBoxWithAnOkButtonCaptionedWithTheTitle)
 
 TEST_F(HeaderTableOps, AddHeaderAppendsAtTheEndExactlyAsGiven)
 {
-    window->AddHeader("Accept", "*/*");
-    window->AddHeader(" X-Blanks ", "  v  ");
-    window->AddHeader("", "");
-    window->AddHeader("Referer", "http://\xD6\xD0\xCE\xC4/");
+    mainWindow().lvwHeaders()->AddHeader("Accept", "*/*");
+    mainWindow().lvwHeaders()->AddHeader(" X-Blanks ", "  v  ");
+    mainWindow().lvwHeaders()->AddHeader("", "");
+    mainWindow().lvwHeaders()->AddHeader("Referer", "http://\xD6\xD0\xCE\xC4/");
     EXPECT_EQ(RowsOf(*window),
               (Rows{{"Accept", "*/*"}, {" X-Blanks ", "  v  "}, {"", ""}, {"Referer", "http://\xD6\xD0\xCE\xC4/"}}));
     EXPECT_TRUE(messages.messages.isEmpty());
-    EXPECT_EQ(window->lvwHeaders->topLevelItem(3)->text(1), QStringLiteral("http://中文/"));
+    EXPECT_EQ(mainWindow().lvwHeaders()->topLevelItem(3)->text(1), QStringLiteral("http://中文/"));
 }
 
 TEST_F(HeaderTableOps, RowsKeepBytesThatTheCodePageCannotShow)
 {
     const std::string invalid("\xFF\x80\x81", 3);
-    window->lvwHeaders->append("X-Raw" + invalid, "v" + invalid);
-    EXPECT_EQ(window->lvwHeaders->name(0), "X-Raw" + invalid);
-    EXPECT_EQ(window->lvwHeaders->value(0), "v" + invalid);
-    window->lvwHeaders->setValue(0, invalid + "w");
-    EXPECT_EQ(window->lvwHeaders->value(0), invalid + "w");
-    EXPECT_EQ(window->lvwHeaders->name(0), "X-Raw" + invalid);
+    mainWindow().appendHeaderRow("X-Raw" + invalid, "v" + invalid);
+    EXPECT_EQ(mainWindow().lvwHeaders()->name(0), "X-Raw" + invalid);
+    EXPECT_EQ(mainWindow().lvwHeaders()->value(0), "v" + invalid);
+    mainWindow().lvwHeaders()->setValue(0, invalid + "w");
+    EXPECT_EQ(mainWindow().lvwHeaders()->value(0), invalid + "w");
+    EXPECT_EQ(mainWindow().lvwHeaders()->name(0), "X-Raw" + invalid);
 }
 
 struct DeleteCase
@@ -100,7 +101,7 @@ class DeleteHeaderCases : public HeaderTableOps, public testing::WithParamInterf
 TEST_P(DeleteHeaderCases, DeletesOnlyTheFirstRowOfThatName)
 {
     AppendRows(*window, {{"Accept", "a"}, {"Cookie", "c"}, {"accept", "b"}, {"", "empty"}});
-    window->DeleteHeader(GetParam().deleted);
+    mainWindow().lvwHeaders()->DeleteHeader(GetParam().deleted);
     EXPECT_EQ(RowsOf(*window), GetParam().expected);
 }
 
@@ -128,7 +129,7 @@ TEST_P(BuildHeaderBlockCases, TrimmedUsableRowsAsLines)
 {
     AppendRows(*window, GetParam().rows);
     const Rows before = RowsOf(*window);
-    EXPECT_EQ(window->BuildHeaderBlock(), GetParam().expected);
+    EXPECT_EQ(mainWindow().lvwHeaders()->BuildHeaderBlock(), GetParam().expected);
     EXPECT_EQ(RowsOf(*window), before) << "the table is not changed";
 }
 

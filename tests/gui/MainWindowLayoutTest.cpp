@@ -103,87 +103,87 @@ TEST_F(MainWindowLayout, DropDownListsOfferTheirItemsWithoutTyping)
 
 TEST_F(MainWindowLayout, ResponseBoxesAreReadOnlyAndTheBrowserStaysHiddenBehind)
 {
-    EXPECT_TRUE(window->mmoHtml->isReadOnly());
-    EXPECT_EQ(window->mmoHtml->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(window->mmoRespHeaders->isReadOnly());
-    EXPECT_EQ(window->mmoRespHeaders->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(window->mmoRespHeaders->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_FALSE(window->wb1->isVisible());
-    EXPECT_EQ(window->pnlBot->children().indexOf(window->wb1), 0) << "wb1 is not at the back";
-    EXPECT_FALSE(window->chkGetRespCookie->isChecked());
+    EXPECT_TRUE(mainWindow().mmoHtml()->isReadOnly());
+    EXPECT_EQ(mainWindow().mmoHtml()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(mainWindow().mmoRespHeaders()->isReadOnly());
+    EXPECT_EQ(mainWindow().mmoRespHeaders()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(mainWindow().mmoRespHeaders()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(mainWindow().browserShown());
+    EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()), 0) << "wb1 is not at the back";
+    EXPECT_FALSE(mainWindow().chkGetRespCookie()->isChecked());
 }
 
 // Places of the key controls at the layout's window size, in their parents' coordinates.
 TEST_F(MainWindowLayout, KeyControlsStandWhereTheLayoutPutsThem)
 {
     resizeWindow(900, 700);
-    EXPECT_EQ(window->pnlTop->height(), 200);
-    EXPECT_EQ(window->edtUrl->geometry(), QRect(32, 8, 586, 27));
-    EXPECT_EQ(window->edtData->geometry(), QRect(32, 40, 586, 27));
-    EXPECT_EQ(window->lvwHeaders->geometry(), QRect(32, 64, 586, 132));
-    EXPECT_EQ(window->grpBtns->geometry(), QRect(621, 0, 265, 201));
-    EXPECT_EQ(window->lblUrl->pos(), QPoint(2, 12));
-    EXPECT_EQ(window->Label1->pos(), QPoint(2, 43));
-    EXPECT_EQ(window->lblHeaders->pos(), QPoint(9, 100));
-    EXPECT_EQ(window->cbbComponent->geometry().topLeft(), QPoint(6, 8));
-    EXPECT_EQ(window->cbbComponent->width(), 251);
-    EXPECT_EQ(window->cbbMethod->geometry().topLeft(), QPoint(6, 40));
-    EXPECT_EQ(window->cbbResultType->geometry().topLeft(), QPoint(6, 76));
-    EXPECT_EQ(window->btnSaveToFile->geometry(), QRect(134, 40, 105, 31));
-    EXPECT_EQ(window->btnSendReqest->geometry(), QRect(138, 80, 111, 105));
-    EXPECT_EQ(window->chkGetRespCookie->geometry(), QRect(6, 110, 107, 17));
-    EXPECT_EQ(window->chkUseProxy->geometry(), QRect(6, 138, 91, 17));
-    EXPECT_EQ(window->mmoHtml->geometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(window->mmoHtml->width(), 618);
-    EXPECT_EQ(window->mmoRespHeaders->x(), 619);
-    EXPECT_EQ(window->mmoRespHeaders->width(), 900 - 619);
-    EXPECT_EQ(window->pnlBot->y(), 201);
-    EXPECT_EQ(window->StatusBar1->height(), 22);
-    EXPECT_EQ(window->StatusBar1->width(), 900);
-    EXPECT_EQ(window->StatusBar1->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(mainWindow().pnlTop()->height(), 200);
+    EXPECT_EQ(mainWindow().edtUrl()->geometry(), QRect(32, 8, 586, 27));
+    EXPECT_EQ(mainWindow().edtData()->geometry(), QRect(32, 40, 586, 27));
+    EXPECT_EQ(mainWindow().lvwHeaders()->geometry(), QRect(32, 64, 586, 132));
+    EXPECT_EQ(mainWindow().grpBtns()->geometry(), QRect(621, 0, 265, 201));
+    EXPECT_EQ(mainWindow().lblUrl()->pos(), QPoint(2, 12));
+    EXPECT_EQ(mainWindow().Label1()->pos(), QPoint(2, 43));
+    EXPECT_EQ(mainWindow().lblHeaders()->pos(), QPoint(9, 100));
+    EXPECT_EQ(mainWindow().cbbComponent()->geometry().topLeft(), QPoint(6, 8));
+    EXPECT_EQ(mainWindow().cbbComponent()->width(), 251);
+    EXPECT_EQ(mainWindow().cbbMethod()->geometry().topLeft(), QPoint(6, 40));
+    EXPECT_EQ(mainWindow().cbbResultType()->geometry().topLeft(), QPoint(6, 76));
+    EXPECT_EQ(mainWindow().btnSaveToFile()->geometry(), QRect(134, 40, 105, 31));
+    EXPECT_EQ(mainWindow().btnSendReqest()->geometry(), QRect(138, 80, 111, 105));
+    EXPECT_EQ(mainWindow().chkGetRespCookie()->geometry(), QRect(6, 110, 107, 17));
+    EXPECT_EQ(mainWindow().chkUseProxy()->geometry(), QRect(6, 138, 91, 17));
+    EXPECT_EQ(mainWindow().mmoHtml()->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(mainWindow().mmoHtml()->width(), 618);
+    EXPECT_EQ(mainWindow().mmoRespHeaders()->x(), 619);
+    EXPECT_EQ(mainWindow().mmoRespHeaders()->width(), 900 - 619);
+    EXPECT_EQ(mainWindow().pnlBot()->y(), 201);
+    EXPECT_EQ(mainWindow().StatusBar1()->height(), 22);
+    EXPECT_EQ(mainWindow().StatusBar1()->width(), 900);
+    EXPECT_EQ(mainWindow().StatusBar1()->geometry().bottom(), window->height() - 1);
 }
 
 TEST_F(MainWindowLayout, AnchoredControlsFollowTheWindow)
 {
     resizeWindow(1100, 800);
-    EXPECT_EQ(window->edtUrl->geometry(), QRect(32, 8, 786, 27));
-    EXPECT_EQ(window->edtData->geometry(), QRect(32, 40, 786, 27));
-    EXPECT_EQ(window->lvwHeaders->geometry(), QRect(32, 64, 786, 132));
-    EXPECT_EQ(window->grpBtns->geometry(), QRect(821, 0, 265, 201));
-    EXPECT_EQ(window->lblUrl->pos(), QPoint(2, 12));
-    EXPECT_EQ(window->pnlTop->height(), 200) << "the lower panel takes the new height";
-    EXPECT_EQ(window->mmoHtml->width(), 618);
+    EXPECT_EQ(mainWindow().edtUrl()->geometry(), QRect(32, 8, 786, 27));
+    EXPECT_EQ(mainWindow().edtData()->geometry(), QRect(32, 40, 786, 27));
+    EXPECT_EQ(mainWindow().lvwHeaders()->geometry(), QRect(32, 64, 786, 132));
+    EXPECT_EQ(mainWindow().grpBtns()->geometry(), QRect(821, 0, 265, 201));
+    EXPECT_EQ(mainWindow().lblUrl()->pos(), QPoint(2, 12));
+    EXPECT_EQ(mainWindow().pnlTop()->height(), 200) << "the lower panel takes the new height";
+    EXPECT_EQ(mainWindow().mmoHtml()->width(), 618);
 
-    window->splVertical->setSizes({260, window->splVertical->height() - 261});
+    mainWindow().splVertical()->setSizes({260, mainWindow().splVertical()->height() - 261});
     QApplication::processEvents();
-    EXPECT_EQ(window->lvwHeaders->geometry(), QRect(32, 64, 786, 192)) << "anchored at the bottom too";
-    EXPECT_EQ(window->grpBtns->geometry(), QRect(821, 0, 265, 201));
+    EXPECT_EQ(mainWindow().lvwHeaders()->geometry(), QRect(32, 64, 786, 192)) << "anchored at the bottom too";
+    EXPECT_EQ(mainWindow().grpBtns()->geometry(), QRect(821, 0, 265, 201));
 }
 
 TEST_F(MainWindowLayout, StatusBarPanelsShareTheWidthAfterTheFirst)
 {
     resizeWindow(887, 700);
-    ASSERT_EQ(window->StatusBar1->width(), 887);
-    ASSERT_EQ(window->StatusBar1->panelCount(), 5);
-    EXPECT_EQ(window->StatusBar1->panelWidth(0), 50);
+    ASSERT_EQ(mainWindow().StatusBar1()->width(), 887);
+    ASSERT_EQ(mainWindow().StatusBar1()->panelCount(), 5);
+    EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(0), 50);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(window->StatusBar1->panelWidth(i), 209) << i;
+        EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(i), 209) << i;
     }
-    EXPECT_EQ(window->StatusBar1->panelRect(4).left(), 50 + 3 * 209);
-    EXPECT_EQ(window->StatusBar1->panelRect(4).right(), 886) << "the last panel reaches the right edge";
+    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(4).left(), 50 + 3 * 209);
+    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(4).right(), 886) << "the last panel reaches the right edge";
 
     resizeWindow(900, 700);
-    EXPECT_EQ(window->StatusBar1->panelWidth(1), 212);
-    EXPECT_EQ(window->StatusBar1->panelRect(4).right(), 899);
+    EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(1), 212);
+    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(4).right(), 899);
 }
 
 TEST_F(MainWindowLayout, IndicatorLiesOnTheFirstPanelShowingTheGreyGlobe)
 {
-    EXPECT_EQ(window->imgStaBar->parentWidget(), window->StatusBar1);
-    EXPECT_EQ(window->imgStaBar->geometry(), QRect(5, 2, 18, 18));
-    EXPECT_TRUE(window->imgStaBar->isVisible());
-    ASSERT_FALSE(window->imgStaBar->pixmap().isNull());
-    const QImage shown = window->imgStaBar->pixmap().toImage();
+    EXPECT_EQ(mainWindow().imgStaBar()->parentWidget(), mainWindow().StatusBar1());
+    EXPECT_EQ(mainWindow().imgStaBar()->geometry(), QRect(5, 2, 18, 18));
+    EXPECT_TRUE(mainWindow().imgStaBar()->isVisible());
+    ASSERT_FALSE(mainWindow().imgStaBar()->pixmap().isNull());
+    const QImage shown = mainWindow().imgStaBar()->pixmap().toImage();
     const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     EXPECT_EQ(centre.red(), centre.green()) << "grey";
     EXPECT_EQ(centre.green(), centre.blue()) << "grey";
@@ -192,29 +192,29 @@ TEST_F(MainWindowLayout, IndicatorLiesOnTheFirstPanelShowingTheGreyGlobe)
 TEST_F(MainWindowLayout, BrowserIsPlacedOverTheHtmlBoxOnEveryResize)
 {
     const auto expectOverHtmlBox = [this](const char* when) {
-        EXPECT_EQ(window->wb1->geometry(), QRect(QPoint(0, 0), window->mmoHtml->size())) << when;
+        EXPECT_EQ(mainWindow().wb1()->geometry(), QRect(QPoint(0, 0), mainWindow().mmoHtml()->size())) << when;
     };
     expectOverHtmlBox("at start");
     resizeWindow(1000, 760);
     expectOverHtmlBox("after a window resize");
-    window->splVertical->setSizes({120, window->splVertical->height() - 121});
+    mainWindow().splVertical()->setSizes({120, mainWindow().splVertical()->height() - 121});
     QApplication::processEvents();
     expectOverHtmlBox("after the splitter moved");
 }
 
 TEST_F(MainWindowLayout, CheckBoxesKeepTheirOwnFontWhenTheWindowFontChanges)
 {
-    const QFont before = window->chkUseProxy->font();
+    const QFont before = mainWindow().chkUseProxy()->font();
     QFont changed(QStringLiteral("Noto Serif"));
     changed.setPointSize(16);
     changed.setBold(true);
     window->setFont(changed);
-    for (const QCheckBox* box : {window->chkUseProxy, window->chkGetRespCookie}) {
+    for (const QCheckBox* box : {mainWindow().chkUseProxy(), mainWindow().chkGetRespCookie()}) {
         EXPECT_EQ(box->font().family(), before.family());
         EXPECT_EQ(box->font().pixelSize(), 13);
         EXPECT_FALSE(box->font().bold());
     }
-    EXPECT_EQ(window->edtUrl->font().pointSize(), 16) << "the other controls follow the window";
+    EXPECT_EQ(mainWindow().edtUrl()->font().pointSize(), 16) << "the other controls follow the window";
 }
 
 TEST_F(MainWindowLayout, TabOrderRunsThroughTheTopPanelThenTheResponseBoxes)
@@ -224,7 +224,7 @@ TEST_F(MainWindowLayout, TabOrderRunsThroughTheTopPanelThenTheResponseBoxes)
                                  "mmoHtml",      "mmoRespHeaders", "edtUrl"};
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->edtUrl->setFocus();
+    mainWindow().edtUrl()->setFocus();
     for (size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
         ASSERT_NE(window->focusWidget(), nullptr);
@@ -263,8 +263,8 @@ TEST_F(MainWindowLayout, MainMenuHoldsItsItemsWithCaptionsAndPictures)
 
 TEST_F(MainWindowLayout, HeaderTablePopUpMenuOffersTheFiveCommands)
 {
-    EXPECT_EQ(window->lvwHeaders->contextMenuPolicy(), Qt::CustomContextMenu);
-    const QList<QAction*> items = window->pmLvwHeaders->actions();
+    EXPECT_EQ(mainWindow().lvwHeaders()->contextMenuPolicy(), Qt::CustomContextMenu);
+    const QList<QAction*> items = mainWindow().pmLvwHeaders()->actions();
     const char* const names[] = {"mniAddReqHeader", "mniEditReqHeader", "mniDelReqHeader", "mniDelReqHeaderClear",
                                  "mniReqHeaderImportFromClipbrd"};
     const char* const captions[] = {"添加", "编辑", "删除", "清空", "从剪贴板导入"};
@@ -277,7 +277,7 @@ TEST_F(MainWindowLayout, HeaderTablePopUpMenuOffersTheFiveCommands)
 
 TEST_F(MainWindowLayout, HeaderTableIsAReadOnlyTwoColumnReport)
 {
-    const QTreeWidget* table = window->lvwHeaders;
+    const QTreeWidget* table = mainWindow().lvwHeaders();
     ASSERT_EQ(table->columnCount(), 2);
     EXPECT_EQ(table->headerItem()->text(0), QStringLiteral("字段名"));
     EXPECT_EQ(table->headerItem()->text(1), QStringLiteral("字段值"));

@@ -52,7 +52,7 @@ protected:
     void markPanels() const
     {
         for (int i = kResultTypePanel; i < kPanelCount; ++i) {
-            window->StatusBar1->setPanelText(i, QStringLiteral("old %1").arg(i));
+            mainWindow().setStatusPanelText(i, QStringLiteral("old %1").arg(i));
         }
     }
     void sendTo(const std::string& path)
@@ -67,7 +67,7 @@ protected:
 TEST_F(SendWorkflow, GetIgnoresThePostData)
 {
     server.respondWith(Ok("hello"));
-    window->edtData->setText(QStringLiteral("a=1&b=2"));
+    mainWindow().typePostData(QStringLiteral("a=1&b=2"));
     selectMethod("GET");
     sendTo("/get?x=1");
 
@@ -84,7 +84,7 @@ TEST_F(SendWorkflow, GetIgnoresThePostData)
 TEST_F(SendWorkflow, PostSendsTheDataInTheCodePageWithItsByteCount)
 {
     server.respondWith(Ok("done"));
-    window->edtData->setText(QStringLiteral("name=中文&x= 1 "));
+    mainWindow().typePostData(QStringLiteral("name=中文&x= 1 "));
     selectMethod("POST");
     sendTo("/post");
 
@@ -112,7 +112,7 @@ TEST_F(SendWorkflow, LongPostDataGoesOutWhole)
 {
     server.respondWith(Ok("done"));
     const std::string body(100000, 'p');
-    window->edtData->setText(QString::fromStdString(body));
+    mainWindow().typePostData(QString::fromStdString(body));
     selectMethod("POST");
     sendTo("/long");
 
@@ -124,8 +124,8 @@ TEST_F(SendWorkflow, LongPostDataGoesOutWhole)
 TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
 {
     server.respondWith(Ok(""));
-    window->lvwHeaders->append("content-type", "application/json");
-    window->edtData->setText(QStringLiteral("{\"a\":1}"));
+    mainWindow().appendHeaderRow("content-type", "application/json");
+    mainWindow().typePostData(QStringLiteral("{\"a\":1}"));
     selectMethod("POST");
     sendTo("/json");
 
@@ -138,11 +138,11 @@ TEST_F(SendWorkflow, ContentTypeRowOfTheTableIsTheOnlyContentType)
 TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
 {
     server.respondWith(Ok(""));
-    window->lvwHeaders->append("X-First", "1");
-    window->lvwHeaders->append("X-Empty-Value", "");
-    window->lvwHeaders->append("", "no name");
-    window->lvwHeaders->append("X-Trailing ", "  padded value ");
-    window->lvwHeaders->append("X-Last", "\xD6\xD0\xCE\xC4");
+    mainWindow().appendHeaderRow("X-First", "1");
+    mainWindow().appendHeaderRow("X-Empty-Value", "");
+    mainWindow().appendHeaderRow("", "no name");
+    mainWindow().appendHeaderRow("X-Trailing ", "  padded value ");
+    mainWindow().appendHeaderRow("X-Last", "\xD6\xD0\xCE\xC4");
     sendTo("/h");
 
     const RecordedRequest request = onlyRequest();
@@ -161,8 +161,8 @@ TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
 TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
 {
     server.respondWith(Ok("never"));
-    window->mmoHtml->setPlainText(QStringLiteral("previous"));
-    window->lvwHeaders->append("X-Split", "a\r\nInjected: 1");
+    mainWindow().mmoHtml()->setPlainText(QStringLiteral("previous"));
+    mainWindow().appendHeaderRow("X-Split", "a\r\nInjected: 1");
     markPanels();
     sendTo("/split");
 
@@ -189,7 +189,7 @@ class SendMethods : public SendWorkflow, public testing::WithParamInterface<Meth
 TEST_P(SendMethods, MethodGoesOutInUpperCaseOnEveryEngine)
 {
     server.respondWith(Ok("m"));
-    window->cbbComponent->setCurrentIndex(GetParam().component);
+    mainWindow().pickEngine(GetParam().component);
     selectMethod(GetParam().method);
     sendTo("/m");
     EXPECT_EQ(onlyRequest().method, GetParam().onTheWire);
@@ -208,16 +208,16 @@ INSTANTIATE_TEST_SUITE_P(Engines, SendMethods, testing::ValuesIn(kMethods),
 TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
 {
     server.respondWith(Ok("x"));
-    window->lvwHeaders->append("accept-encoding", "gzip");
-    window->lvwHeaders->append("Accept", "*/*");
+    mainWindow().appendHeaderRow("accept-encoding", "gzip");
+    mainWindow().appendHeaderRow("Accept", "*/*");
     messages.answers = {true};
     sendTo("/ae");
 
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(messages.questions.front(),
               QStringLiteral("提示|设置Accept-Encoding字段可能无法得到正确返回结果\r\n是否需要删除该字段?"));
-    EXPECT_EQ(window->FindHeader("Accept-Encoding"), -1);
-    EXPECT_EQ(window->lvwHeaders->rowCount(), 1);
+    EXPECT_EQ(mainWindow().findHeader("Accept-Encoding"), -1);
+    EXPECT_EQ(mainWindow().lvwHeaders()->rowCount(), 1);
     EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "");
 
     send();
@@ -227,13 +227,13 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionYesRemovesTheRowForGood)
 TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
 {
     server.respondWith(Ok("x"));
-    window->lvwHeaders->append("Accept-Encoding", "identity");
+    mainWindow().appendHeaderRow("Accept-Encoding", "identity");
     messages.answers = {false, false};
     sendTo("/ae");
     send();
 
     EXPECT_EQ(messages.questions.size(), 2);
-    EXPECT_EQ(window->FindHeader("Accept-Encoding"), 0);
+    EXPECT_EQ(mainWindow().findHeader("Accept-Encoding"), 0);
     ASSERT_TRUE(server.waitForRequests(2, 5000));
     for (const RecordedRequest& request : server.requests()) {
         EXPECT_EQ(request.header("Accept-Encoding"), "identity");
@@ -243,7 +243,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionNoSendsTheRowAndAsksAgain)
 TEST_F(SendWorkflow, AcceptEncodingQuestionIsAPlainYesNoBoxWithYesAsDefault)
 {
     server.respondWith(Ok("x"));
-    window->lvwHeaders->append("Accept-Encoding", "gzip");
+    mainWindow().appendHeaderRow("Accept-Encoding", "gzip");
     setUrl(server.url("/ae"));
     const ShownBox box = captureMessageBox([this] { send(); }, QMessageBox::No);
 
@@ -253,7 +253,7 @@ TEST_F(SendWorkflow, AcceptEncodingQuestionIsAPlainYesNoBoxWithYesAsDefault)
     EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
     EXPECT_EQ(box.owner, window.get());
-    EXPECT_EQ(window->FindHeader("Accept-Encoding"), 0) << "answered No";
+    EXPECT_EQ(mainWindow().findHeader("Accept-Encoding"), 0) << "answered No";
     EXPECT_EQ(onlyRequest().header("Accept-Encoding"), "gzip");
 }
 
@@ -261,22 +261,22 @@ TEST_F(SendWorkflow, BrowserIsHiddenAndSentBackAtEveryStart)
 {
     for (const std::string& url : {std::string(), server.url("/b")}) {
         server.respondWith(Ok("b"));
-        window->wb1->setVisible(true);
-        window->wb1->raise();
+        mainWindow().wb1()->setVisible(true);
+        mainWindow().wb1()->raise();
         setUrl(url);
         send();
-        EXPECT_FALSE(window->wb1->isVisible()) << '"' << url << '"';
-        EXPECT_EQ(window->pnlBot->children().indexOf(window->wb1), 0) << '"' << url << '"';
+        EXPECT_FALSE(mainWindow().browserShown()) << '"' << url << '"';
+        EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()), 0) << '"' << url << '"';
     }
 }
 
 TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
 {
     for (const char* blank : {"", "  \t "}) {
-        window->mmoHtml->setPlainText(QStringLiteral("old body"));
-        window->mmoRespHeaders->setPlainText(QStringLiteral("old headers"));
+        mainWindow().mmoHtml()->setPlainText(QStringLiteral("old body"));
+        mainWindow().mmoRespHeaders()->setPlainText(QStringLiteral("old headers"));
         markPanels();
-        window->edtUrl->setText(QString::fromLatin1(blank));
+        mainWindow().edtUrl()->setText(QString::fromLatin1(blank));
         send();
 
         EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML")) << '"' << blank << '"';
@@ -284,7 +284,7 @@ TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
         EXPECT_EQ(panel(kStatusPanel), QString());
         EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
         EXPECT_EQ(shownHtml(), "");
-        EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
+        EXPECT_EQ(mainWindow().responseHeadersText(), QString());
     }
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_EQ(server.connectionCount(), 0u);
@@ -304,12 +304,12 @@ TEST_F(SendWorkflow, EngineThatCannotBeCreatedEndsTheSendSilently)
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
     EXPECT_EQ(panel(kStatusPanel), QString());
     EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
-    EXPECT_EQ(window->html(), "previous");
+    EXPECT_EQ(mainWindow().heldHtml(), "previous");
 }
 
 TEST_F(SendWorkflow, NoEngineSelectedEndsWithAnError)
 {
-    window->cbbComponent->setCurrentIndex(-1);
+    mainWindow().pickEngine(-1);
     markPanels();
     sendTo("/none");
 
@@ -340,8 +340,8 @@ TEST_P(ResponseBodies, ShownAsTextAfterUtf8Decoding)
     sendTo("/body");
 
     EXPECT_TRUE(messages.errors.isEmpty());
-    EXPECT_TRUE(window->html() == c.html);
-    EXPECT_EQ(window->mmoHtml->toPlainText(), AnsiToQString(c.html));
+    EXPECT_TRUE(mainWindow().heldHtml() == c.html);
+    EXPECT_EQ(mainWindow().responseText(), AnsiToQString(c.html));
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
     EXPECT_EQ(panel(kStatusPanel), QString::fromUtf8(c.status));
@@ -367,33 +367,33 @@ TEST_F(SendWorkflow, HeaderBoxShowsTheRawHeaderBlock)
     server.respondWith("HTTP/1.1 200 OK\r\nServer: loop\r\nX-Two:  spaced \r\nContent-Length: 3\r\n\r\nabc");
     sendTo("/headers");
 
-    EXPECT_EQ(window->mmoRespHeaders->toPlainText(),
-              QStringLiteral("Server: loop\nX-Two:  spaced \nContent-Length: 3\n"));
+    EXPECT_EQ(mainWindow().responseHeadersText(), QStringLiteral("Server: loop\nX-Two:  spaced \nContent-Length: 3\n"));
     EXPECT_EQ(panel(kSizePanel), QStringLiteral("3 Byte"));
 }
 
 TEST_F(SendWorkflow, ResultTypeAbovePlainTextFallsBackToHtml)
 {
     server.respondWith(Ok("<p>x</p>"));
-    window->cbbResultType->setCurrentIndex(2);
+    mainWindow().presetResultType(2);
     sendTo("/offline");
 
-    EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
+    EXPECT_EQ(mainWindow().cbbResultType()->currentIndex(), 0);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(shownHtml(), "<p>x</p>");
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
 }
 
 TEST_F(SendWorkflow, PlainTextTypeShowsTheTextWhileTheHtmlIsKept)
 {
     const std::string page = "<html><head><title>t</title></head><body><p>\xE4\xB8\xAD</p><p>b</p></body></html>";
     server.respondWith(Ok(page));
-    window->cbbResultType->setCurrentIndex(1);
+    mainWindow().presetResultType(1);
     sendTo("/plain");
 
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
-    EXPECT_TRUE(window->html() == "<html><head><title>t</title></head><body><p>\xD6\xD0</p><p>b</p></body></html>");
-    EXPECT_EQ(window->mmoHtml->toPlainText(), QStringLiteral("中\r\n\r\nb")) << "CR LF lines as they are";
+    EXPECT_TRUE(mainWindow().heldHtml()
+                == "<html><head><title>t</title></head><body><p>\xD6\xD0</p><p>b</p></body></html>");
+    EXPECT_EQ(mainWindow().responseText(), QStringLiteral("中\r\n\r\nb")) << "CR LF lines as they are";
 }
 
 QStringList g_debugOutput;
@@ -411,10 +411,10 @@ TEST_F(SendWorkflow, DebugOutputGetsTheWholeDecodedTextOfEachShownResponseOnly)
     const QtMessageHandler previous = qInstallMessageHandler(RecordDebugOutput);
     QLoggingCategory::setFilterRules(QStringLiteral("pollinator.debugoutput.debug=true"));
     server.respondWith(Ok("<p>\xE4\xB8\xAD</p>"));
-    window->cbbResultType->setCurrentIndex(1);
+    mainWindow().presetResultType(1);
     sendTo("/shown");
     saveDialogs.answers.push_back(QString::fromStdString(m_dir.file("saved.html").string()));
-    window->btnSaveToFile->click();
+    mainWindow().clickSaveToFile();
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 
@@ -434,8 +434,8 @@ TEST_F(SendWorkflow, RedirectIsFollowedToTheFinalResponse)
 
     EXPECT_EQ(shownHtml(), "arrived");
     EXPECT_EQ(panel(kStatusPanel), QStringLiteral("200 OK"));
-    EXPECT_TRUE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("X-Hop: final")));
-    EXPECT_FALSE(window->mmoRespHeaders->toPlainText().contains(QStringLiteral("first")));
+    EXPECT_TRUE(mainWindow().responseHeadersText().contains(QStringLiteral("X-Hop: final")));
+    EXPECT_FALSE(mainWindow().responseHeadersText().contains(QStringLiteral("first")));
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
@@ -447,7 +447,7 @@ protected:
     {
         server.respondWith(Ok("previous"));
         sendTo("/previous");
-        ASSERT_EQ(window->html(), "previous");
+        ASSERT_EQ(mainWindow().heldHtml(), "previous");
         markPanels();
     }
     void expectFailureLeftovers() const
@@ -459,8 +459,8 @@ protected:
         EXPECT_EQ(panel(kStatusPanel), QString());
         EXPECT_EQ(panel(kSizePanel), QStringLiteral("old 4"));
         EXPECT_EQ(shownHtml(), "");
-        EXPECT_EQ(window->mmoRespHeaders->toPlainText(), QString());
-        EXPECT_EQ(window->html(), "previous") << "the held response stays";
+        EXPECT_EQ(mainWindow().responseHeadersText(), QString());
+        EXPECT_EQ(mainWindow().heldHtml(), "previous") << "the held response stays";
     }
 };
 

@@ -41,18 +41,18 @@ protected:
         server.respondWith(Ok(body));
         setUrl(server.url("/page"));
         send();
-        PickItem(window->cbbResultType, kOfflinePage);
+        mainWindow().pickResultType(kOfflinePage);
     }
-    WebBrowserPage* page() const { return window->wb1->page(); }
+    WebBrowserPage* page() const { return mainWindow().wb1()->page(); }
     bool waitUntilComplete() const
     {
-        return WaitFor([this] { return window->wb1->readyState() == WebBrowser::Complete; });
+        return WaitFor([this] { return mainWindow().wb1()->readyState() == WebBrowser::Complete; });
     }
     // Runs `action` once the next page the control loads has begun, inside the wait for it.
     void onceLoading(std::function<void()> action)
     {
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(window->wb1, &WebBrowser::readyStateChanged, window.get(),
+        *connection = QObject::connect(mainWindow().wb1(), &WebBrowser::readyStateChanged, window.get(),
                                        [connection, action](int state) {
                                            if (state == WebBrowser::Loading) {
                                                QObject::disconnect(*connection);
@@ -179,7 +179,7 @@ protected:
 TEST_F(OfflinePageProbe, TheSameProbeLoadedFromTheServerReachesIt)
 {
     // Shows that the probe does reach out when nothing stops it, so that the offline test below means something.
-    window->wb1->Navigate(QUrl(QString::fromStdString(server.url("/probe"))));
+    mainWindow().wb1()->Navigate(QUrl(QString::fromStdString(server.url("/probe"))));
     ASSERT_TRUE(waitUntilProbed());
     // The frames' own attempts run apart from the page's script and may still be on their way.
     const std::vector<std::string> expected
@@ -204,7 +204,7 @@ TEST_F(OfflinePageProbe, AnOfflinePageReachesNeitherTheNetworkNorLocalFiles)
     server.respondWith([this](const RecordedRequest&) { return Ok(probe); });
     setUrl(server.url("/probe"));
     send();
-    PickItem(window->cbbResultType, kOfflinePage);
+    mainWindow().pickResultType(kOfflinePage);
     ASSERT_TRUE(waitUntilProbed());
     // A round trip through the page after the end of the probe: anything it sent out has arrived by now.
     EXPECT_EQ(InnerText(page()).trimmed(), QStringLiteral("probe"));
@@ -233,7 +233,7 @@ TEST_P(OfflinePageNavigation, TheSamePageServedByTheServerLeaves)
 {
     server.respondWith(
         [this](const RecordedRequest& request) { return Ok(request.target == "/away" ? "<p>away</p>" : pageHtml()); });
-    window->wb1->Navigate(QUrl(QString::fromStdString(server.url("/start"))));
+    mainWindow().wb1()->Navigate(QUrl(QString::fromStdString(server.url("/start"))));
     EXPECT_TRUE(WaitFor([this] { return requestedPaths().count("/away") == 1; })) << "the page never left";
 }
 
@@ -248,7 +248,7 @@ TEST_P(OfflinePageNavigation, AnOfflinePageStays)
     EXPECT_EQ(page()->url(), shown);
     EXPECT_EQ(shown.scheme(), QStringLiteral("offline"));
     EXPECT_EQ(server.requests().size(), requestsBefore);
-    EXPECT_EQ(window->wb1->readyState(), WebBrowser::Complete);
+    EXPECT_EQ(mainWindow().wb1()->readyState(), WebBrowser::Complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +308,7 @@ const std::string kStuckPage = "<p>stuck</p><script>while (true) {}</script><p>n
 
 TEST_F(OfflinePage, EscEndsTheWaitForAPageThatNeverBecomesInteractive)
 {
-    onceLoading([this] { QTest::keyClick(window->cbbResultType, Qt::Key_Escape); });
+    onceLoading([this] { QTest::keyClick(mainWindow().cbbResultType(), Qt::Key_Escape); });
     showOffline(kStuckPage);
     EXPECT_EQ(messages.errors, QStringList{QStringLiteral("已取消")});
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载离线网页"));
@@ -322,10 +322,10 @@ TEST_F(OfflinePage, EscEndsTheWaitForAPageThatNeverBecomesInteractive)
 
 TEST_F(OfflinePage, AnotherResultTypeEndsTheWait)
 {
-    onceLoading([this] { PickItem(window->cbbResultType, kHtml); });
+    onceLoading([this] { mainWindow().pickResultType(kHtml); });
     showOffline(kStuckPage);
     EXPECT_TRUE(messages.errors.isEmpty());
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(shownHtml(), kStuckPage);
     EXPECT_NE(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
@@ -339,7 +339,7 @@ TEST_F(OfflinePage, ASendEndsTheWait)
     });
     showOffline(kStuckPage);
     EXPECT_TRUE(messages.errors.isEmpty());
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
     EXPECT_EQ(shownHtml(), "<p>sent</p>");
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("Html加载完成"));
 }

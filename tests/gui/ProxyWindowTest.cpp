@@ -67,7 +67,7 @@ protected:
     // The proxy window opened from the menu, answered by `answer`, which must close it.
     void editProxy(const std::function<void(TFrmProxy&)>& answer)
     {
-        withRealDialogs([this] { window->mniProxy->trigger(); },
+        withRealDialogs([this] { mainWindow().mniProxy()->trigger(); },
                         [&answer](QWidget& dialog) {
                             auto* proxyWindow = qobject_cast<TFrmProxy*>(&dialog);
                             ASSERT_NE(proxyWindow, nullptr) << dialog.windowTitle().toStdString();
@@ -255,13 +255,13 @@ TEST_F(ProxyWindowTest, GlobeFollowsTheCheckBoxFromTheFirstPaint)
         store(K::UseProxy, value);
         restart();
         const bool on = std::string(value) == "True" || std::string(value) == "TRUE";
-        EXPECT_EQ(window->chkUseProxy->isChecked(), on);
-        EXPECT_EQ(window->imgStaBar->pixmap().toImage(), on ? green : grey);
+        EXPECT_EQ(mainWindow().chkUseProxy()->isChecked(), on);
+        EXPECT_EQ(mainWindow().imgStaBar()->pixmap().toImage(), on ? green : grey);
     }
-    window->chkUseProxy->click();
-    EXPECT_EQ(window->imgStaBar->pixmap().toImage(), green);
-    window->chkUseProxy->click();
-    EXPECT_EQ(window->imgStaBar->pixmap().toImage(), grey);
+    mainWindow().chkUseProxy()->click();
+    EXPECT_EQ(mainWindow().imgStaBar()->pixmap().toImage(), green);
+    mainWindow().chkUseProxy()->click();
+    EXPECT_EQ(mainWindow().imgStaBar()->pixmap().toImage(), grey);
 }
 
 // The send through a real tinyproxy that wants credentials and hands every request on to the origin.
@@ -293,8 +293,8 @@ TEST_F(ProxyWindowTest, EachEngineGoesThroughTheProxyAsTheSettingsSay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.engine) + (c.ticked ? " ticked" : " unticked"));
-        window->cbbComponent->setCurrentIndex(window->cbbComponent->findText(QString::fromLatin1(c.engine)));
-        window->chkUseProxy->setChecked(c.ticked);
+        mainWindow().pickEngine(mainWindow().cbbComponent()->findText(QString::fromLatin1(c.engine)));
+        mainWindow().toggleProxy(c.ticked);
         const size_t before = origin.requests().size();
         messages.errors.clear();
         setUrl(origin.url("/page"));

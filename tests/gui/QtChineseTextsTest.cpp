@@ -57,7 +57,7 @@ TEST_F(QtTexts, MessageBoxButtonsAreChinese)
         return closed.url("/gone");
     }(); // nothing listens there any more: the send ends in an error box
     setUrl(url);
-    window->lvwHeaders->append("Accept-Encoding", "gzip");
+    mainWindow().appendHeaderRow("Accept-Encoding", "gzip");
     std::vector<SeenBox> seen;
     withRealDialogs([this] { send(); },
                     [&](QWidget& dialog) {
@@ -106,7 +106,7 @@ TEST_F(QtTexts, SaveDialogAndItsReplaceQuestionAreChinese)
             files->reject();
         }
     };
-    withRealDialogs([this] { window->btnSaveToFile->click(); }, answer);
+    withRealDialogs([this] { mainWindow().clickSaveToFile(); }, answer);
 
     EXPECT_EQ(title, QStringLiteral("另存为"));
     EXPECT_EQ(saveButton, QStringLiteral("保存"));
@@ -118,12 +118,12 @@ TEST_F(QtTexts, SaveDialogAndItsReplaceQuestionAreChinese)
 
 TEST_F(QtTexts, EditBoxContextMenusAreChinese)
 {
-    window->mmoHtml->setPlainText(QStringLiteral("text"));
-    window->mmoHtml->selectAll();
+    mainWindow().mmoHtml()->setPlainText(QStringLiteral("text"));
+    mainWindow().mmoHtml()->selectAll();
     std::vector<std::pair<const char*, std::unique_ptr<QMenu>>> menus;
-    menus.emplace_back("edtUrl", window->edtUrl->createStandardContextMenu());
-    menus.emplace_back("mmoHtml", window->mmoHtml->createStandardContextMenu());
-    menus.emplace_back("mmoRespHeaders", window->mmoRespHeaders->createStandardContextMenu());
+    menus.emplace_back("edtUrl", mainWindow().edtUrl()->createStandardContextMenu());
+    menus.emplace_back("mmoHtml", mainWindow().mmoHtml()->createStandardContextMenu());
+    menus.emplace_back("mmoRespHeaders", mainWindow().mmoRespHeaders()->createStandardContextMenu());
     for (const auto& [name, menu] : menus) {
         ASSERT_NE(menu, nullptr) << name;
         int items = 0;

@@ -30,18 +30,18 @@ const QString kPagePlainText = QStringLiteral("Title\r\n\r\none two");
 class ResultTypes : public MainWindowTest
 {
 protected:
-    void pick(int type) { PickItem(window->cbbResultType, type); }
+    void pick(int type) { mainWindow().pickResultType(type); }
     bool browserInFront() const
     {
-        return window->wb1->isVisible() && window->pnlBot->children().indexOf(window->wb1) > 0
-            && window->pnlBot->children().last() == window->wb1;
+        return mainWindow().browserShown() && mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()) > 0
+            && mainWindow().pnlBot()->children().last() == mainWindow().wb1();
     }
     void sendOnce()
     {
         server.respondWith(Ok(kPage));
         setUrl(server.url("/page"));
         send();
-        ASSERT_EQ(window->html(), kPage);
+        ASSERT_EQ(mainWindow().heldHtml(), kPage);
     }
 
     LoopbackServer server;
@@ -50,15 +50,15 @@ protected:
 TEST_F(ResultTypes, AnEmptyUrlBoxOnlyHidesTheBrowser)
 {
     for (int type : {kHtml, kPlainText, kOfflinePage, kLivePage}) {
-        window->wb1->setVisible(true);
-        window->wb1->raise();
-        window->mmoHtml->setPlainText(QStringLiteral("kept"));
-        window->StatusBar1->setPanelText(kResultTypePanel, QStringLiteral("old"));
+        mainWindow().wb1()->setVisible(true);
+        mainWindow().wb1()->raise();
+        mainWindow().mmoHtml()->setPlainText(QStringLiteral("kept"));
+        mainWindow().setStatusPanelText(kResultTypePanel, QStringLiteral("old"));
         setUrl("");
         pick(type);
 
-        EXPECT_FALSE(window->wb1->isVisible()) << type;
-        EXPECT_EQ(window->pnlBot->children().indexOf(window->wb1), 0) << type;
+        EXPECT_FALSE(mainWindow().browserShown()) << type;
+        EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()), 0) << type;
         EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("old")) << type;
         EXPECT_EQ(shownHtml(), "kept") << type;
     }
@@ -82,14 +82,14 @@ TEST_F(ResultTypes, HtmlAndPlainTextReshowTheHeldResponseWithoutSending)
     const QString plain = kPagePlainText;
     for (int round = 0; round < 2; ++round) {
         pick(kPlainText);
-        EXPECT_EQ(window->mmoHtml->toPlainText(), plain);
+        EXPECT_EQ(mainWindow().responseText(), plain);
         EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("纯文本"));
         pick(kHtml);
         EXPECT_EQ(shownHtml(), kPage);
         EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     }
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
 }
 
 TEST_F(ResultTypes, NothingHeldSendsFirstForEveryTextType)
@@ -102,9 +102,9 @@ TEST_F(ResultTypes, NothingHeldSendsFirstForEveryTextType)
         const size_t before = server.requests().size();
         pick(type);
         EXPECT_EQ(server.requests().size(), before + 1) << type;
-        EXPECT_EQ(window->html(), kPage) << type;
+        EXPECT_EQ(mainWindow().heldHtml(), kPage) << type;
         const QString expected = type == kHtml ? AnsiToQString(kPage) : kPagePlainText;
-        EXPECT_EQ(window->mmoHtml->toPlainText(), expected) << type;
+        EXPECT_EQ(mainWindow().responseText(), expected) << type;
     }
 }
 
@@ -115,11 +115,11 @@ TEST_F(ResultTypes, OfflinePageWithNothingHeldSendsThenRendersWhileTheListReadsH
     pick(kOfflinePage);
 
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(window->cbbResultType->currentIndex(), kHtml);
+    EXPECT_EQ(mainWindow().cbbResultType()->currentIndex(), kHtml);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("HTML"));
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_TRUE(browserInFront());
-    EXPECT_EQ(InnerText(window->wb1->page()), QStringLiteral("Title\n\none two"));
+    EXPECT_EQ(InnerText(mainWindow().wb1()->page()), QStringLiteral("Title\n\none two"));
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
@@ -128,23 +128,23 @@ TEST_F(ResultTypes, OfflinePageOfAHeldResponseSendsNothing)
     sendOnce();
     pick(kOfflinePage);
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(window->cbbResultType->currentIndex(), kOfflinePage);
+    EXPECT_EQ(mainWindow().cbbResultType()->currentIndex(), kOfflinePage);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("离线网页"));
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_TRUE(browserInFront());
 
     pick(kHtml);
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
     EXPECT_EQ(shownHtml(), kPage);
 }
 
 TEST_F(ResultTypes, LivePageSendsNothingThroughTheEngines)
 {
     setUrl(server.url("/live"));
-    window->mmoHtml->setPlainText(QStringLiteral("kept"));
+    mainWindow().mmoHtml()->setPlainText(QStringLiteral("kept"));
     pick(kLivePage);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("原始网页"));
-    EXPECT_TRUE(window->html().empty());
+    EXPECT_TRUE(mainWindow().heldHtml().empty());
     EXPECT_EQ(shownHtml(), "kept");
 }
 
@@ -152,20 +152,20 @@ TEST_F(ResultTypes, SettingTheIndexFromCodeRunsNothing)
 {
     server.respondWith(Ok(kPage));
     setUrl(server.url("/none"));
-    window->cbbResultType->setCurrentIndex(kPlainText);
-    window->cbbResultType->setCurrentIndex(kOfflinePage);
+    mainWindow().presetResultType(kPlainText);
+    mainWindow().presetResultType(kOfflinePage);
     QApplication::processEvents();
     EXPECT_EQ(server.requests().size(), 0u);
-    EXPECT_FALSE(window->wb1->isVisible());
+    EXPECT_FALSE(mainWindow().browserShown());
 }
 
 TEST_F(ResultTypes, TheKeyboardPicksToo)
 {
     sendOnce();
-    window->cbbResultType->setFocus();
-    QTest::keyClick(window->cbbResultType, Qt::Key_Down);
-    EXPECT_EQ(window->cbbResultType->currentIndex(), kPlainText);
-    EXPECT_EQ(window->mmoHtml->toPlainText(), kPagePlainText);
+    mainWindow().cbbResultType()->setFocus();
+    QTest::keyClick(mainWindow().cbbResultType(), Qt::Key_Down);
+    EXPECT_EQ(mainWindow().cbbResultType()->currentIndex(), kPlainText);
+    EXPECT_EQ(mainWindow().responseText(), kPagePlainText);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
 #include "gui/HeaderTableRows.h"
+#include "gui/MainWindowPage.h"
 #include "gui/TempExecutable.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -94,21 +95,21 @@ protected:
 TEST_F(SettingsTest, FirstStartWithoutFilesGivesTheDefaults)
 {
     auto window = start();
-    EXPECT_EQ(window->edtUrl->text(), QString());
-    EXPECT_EQ(window->edtData->text(), QString());
-    EXPECT_EQ(window->cbbMethod->currentText(), QStringLiteral("GET"));
-    EXPECT_EQ(window->cbbComponent->currentText(), QStringLiteral("ServerXMLHTTP"));
+    EXPECT_EQ(MainWindowPage(*window).edtUrl()->text(), QString());
+    EXPECT_EQ(MainWindowPage(*window).edtData()->text(), QString());
+    EXPECT_EQ(MainWindowPage(*window).cbbMethod()->currentText(), QStringLiteral("GET"));
+    EXPECT_EQ(MainWindowPage(*window).cbbComponent()->currentText(), QStringLiteral("ServerXMLHTTP"));
     EXPECT_EQ(window->frameGeometry().size(), QSize(900, 700));
     EXPECT_EQ(window->font().family(), kYaHei);
     EXPECT_EQ(window->font().pointSize(), 10);
     EXPECT_EQ(CharsetProperty(window.get()), 134);
-    EXPECT_EQ(window->mmoHtml->font().family(), kYaHei);
-    EXPECT_EQ(window->mmoHtml->font().pointSize(), 10);
-    EXPECT_EQ(ColorValue(window->mmoHtml), 0);
-    EXPECT_EQ(CharsetProperty(window->mmoHtml), 134);
-    EXPECT_FALSE(window->chkUseProxy->isChecked());
-    EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
-    EXPECT_EQ(window->lvwHeaders->rowCount(), 0);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().family(), kYaHei);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().pointSize(), 10);
+    EXPECT_EQ(ColorValue(MainWindowPage(*window).mmoHtml()), 0);
+    EXPECT_EQ(CharsetProperty(MainWindowPage(*window).mmoHtml()), 134);
+    EXPECT_FALSE(MainWindowPage(*window).chkUseProxy()->isChecked());
+    EXPECT_EQ(MainWindowPage(*window).cbbResultType()->currentIndex(), 0);
+    EXPECT_EQ(MainWindowPage(*window).lvwHeaders()->rowCount(), 0);
     EXPECT_TRUE(m_messages.errors.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
@@ -172,21 +173,23 @@ TEST_P(SettingsLoad, AppliesEveryStepBeforeTheFirstBadNumber)
     auto window = start();
     const auto ran = [&c](int step) { return step < c.stopsAtStep; };
 
-    EXPECT_EQ(window->edtUrl->text(), QStringLiteral("http://u/?a=1"));
-    EXPECT_EQ(window->edtData->text(), QStringLiteral("x=1&y=2"));
-    EXPECT_EQ(window->cbbMethod->currentIndex(), ran(3) ? 1 : -1);
-    EXPECT_EQ(window->cbbComponent->currentIndex(), ran(4) ? 2 : -1);
+    EXPECT_EQ(MainWindowPage(*window).edtUrl()->text(), QStringLiteral("http://u/?a=1"));
+    EXPECT_EQ(MainWindowPage(*window).edtData()->text(), QStringLiteral("x=1&y=2"));
+    EXPECT_EQ(MainWindowPage(*window).cbbMethod()->currentIndex(), ran(3) ? 1 : -1);
+    EXPECT_EQ(MainWindowPage(*window).cbbComponent()->currentIndex(), ran(4) ? 2 : -1);
     EXPECT_EQ(window->frameGeometry().width(), ran(5) ? 810 : 900);
     EXPECT_EQ(window->frameGeometry().height(), ran(6) ? 620 : 700);
     EXPECT_EQ(window->font().family(), ran(7) ? QStringLiteral("Noto Sans") : kYaHei);
     EXPECT_EQ(window->font().pointSize(), ran(8) ? 12 : -1);
     EXPECT_EQ(CharsetProperty(window.get()), ran(9) ? 1 : -1);
-    EXPECT_EQ(window->mmoHtml->font().family(), ran(10) ? QStringLiteral("Noto Serif") : window->font().family());
-    EXPECT_EQ(window->mmoHtml->font().pointSize(), ran(11) ? 14 : window->font().pointSize());
-    EXPECT_EQ(ColorValue(window->mmoHtml), ran(12) ? 255 : ColorValue(std::make_unique<QPlainTextEdit>().get()));
-    EXPECT_EQ(CharsetProperty(window->mmoHtml), ran(13) ? 390 & 0xFF : -1);
-    EXPECT_EQ(window->chkUseProxy->isChecked(), ran(14));
-    EXPECT_EQ(window->cbbResultType->currentIndex(), ran(15) ? 0 : -1);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().family(),
+              ran(10) ? QStringLiteral("Noto Serif") : window->font().family());
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().pointSize(), ran(11) ? 14 : window->font().pointSize());
+    EXPECT_EQ(ColorValue(MainWindowPage(*window).mmoHtml()),
+              ran(12) ? 255 : ColorValue(std::make_unique<QPlainTextEdit>().get()));
+    EXPECT_EQ(CharsetProperty(MainWindowPage(*window).mmoHtml()), ran(13) ? 390 & 0xFF : -1);
+    EXPECT_EQ(MainWindowPage(*window).chkUseProxy()->isChecked(), ran(14));
+    EXPECT_EQ(MainWindowPage(*window).cbbResultType()->currentIndex(), ran(15) ? 0 : -1);
     EXPECT_EQ(RowsOf(*window), (HeaderRows{{"A", "2"}, {"B", "1"}}));
 
     EXPECT_EQ(std::filesystem::exists(iniPath()), c.stopsAtStep == 18);
@@ -210,9 +213,9 @@ TEST_F(SettingsTest, AnUnreadableHeaderListFailsAfterEverySettingIsApplied)
     writeIni(FullSettingsWith("", ""));
     std::filesystem::create_directory(headersPath());
     auto window = start();
-    EXPECT_EQ(window->cbbResultType->currentIndex(), 0);
-    EXPECT_TRUE(window->chkUseProxy->isChecked());
-    EXPECT_EQ(window->lvwHeaders->rowCount(), 0);
+    EXPECT_EQ(MainWindowPage(*window).cbbResultType()->currentIndex(), 0);
+    EXPECT_TRUE(MainWindowPage(*window).chkUseProxy()->isChecked());
+    EXPECT_EQ(MainWindowPage(*window).lvwHeaders()->rowCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
 
@@ -229,7 +232,7 @@ TEST_P(UseProxySpelling, OnlyTrueInAnyCaseSwitchesTheProxyOn)
 {
     writeIni(std::string("[options]\r\nuseproxy=") + GetParam().stored + "\r\n");
     auto window = start();
-    EXPECT_EQ(window->chkUseProxy->isChecked(), GetParam().on);
+    EXPECT_EQ(MainWindowPage(*window).chkUseProxy()->isChecked(), GetParam().on);
     window->close();
     EXPECT_EQ(stored("Options", "UseProxy"), GetParam().on ? "True" : "False");
 }
@@ -254,8 +257,8 @@ TEST_P(StoredIndex, AnIndexOutsideTheListSelectsNothingAndIsSavedAsMinusOne)
     writeIni(std::string("[History]\r\nMethod=") + GetParam().stored + "\r\nHttpComponent=" + GetParam().stored
              + "\r\n");
     auto window = start();
-    EXPECT_EQ(window->cbbMethod->currentIndex(), GetParam().selected < 2 ? GetParam().selected : -1);
-    EXPECT_EQ(window->cbbComponent->currentIndex(), GetParam().selected);
+    EXPECT_EQ(MainWindowPage(*window).cbbMethod()->currentIndex(), GetParam().selected < 2 ? GetParam().selected : -1);
+    EXPECT_EQ(MainWindowPage(*window).cbbComponent()->currentIndex(), GetParam().selected);
     window->close();
     EXPECT_EQ(stored("History", "Method"), std::to_string(GetParam().selected < 2 ? GetParam().selected : -1));
     EXPECT_EQ(stored("History", "HttpComponent"), std::to_string(GetParam().selected));
@@ -269,23 +272,23 @@ TEST_F(SettingsTest, SettingsAndHeadersSurviveARestart)
 {
     {
         auto window = start();
-        window->edtUrl->setText(QStringLiteral("http://例子.cn/路径?q=1"));
-        window->edtData->setText(QStringLiteral("  a=1\tb=\"2\"  "));
-        window->cbbMethod->setCurrentIndex(1);
-        window->cbbComponent->setCurrentIndex(2);
-        window->chkUseProxy->setChecked(true);
+        MainWindowPage(*window).edtUrl()->setText(QStringLiteral("http://例子.cn/路径?q=1"));
+        MainWindowPage(*window).typePostData(QStringLiteral("  a=1\tb=\"2\"  "));
+        MainWindowPage(*window).cbbMethod()->setCurrentIndex(1);
+        MainWindowPage(*window).pickEngine(2);
+        MainWindowPage(*window).toggleProxy(true);
         window->resize(640, 480);
-        window->lvwHeaders->append("User-Agent", "Pollinator");
-        window->lvwHeaders->append("Accept", "*/*");
-        window->lvwHeaders->append("Cookie", "a=1; b=2");
+        MainWindowPage(*window).appendHeaderRow("User-Agent", "Pollinator");
+        MainWindowPage(*window).appendHeaderRow("Accept", "*/*");
+        MainWindowPage(*window).appendHeaderRow("Cookie", "a=1; b=2");
         window->close();
     }
     auto window = start();
-    EXPECT_EQ(window->edtUrl->text(), QStringLiteral("http://例子.cn/路径?q=1"));
-    EXPECT_EQ(window->edtData->text(), QStringLiteral("  a=1\tb=\"2\"  "));
-    EXPECT_EQ(window->cbbMethod->currentIndex(), 1);
-    EXPECT_EQ(window->cbbComponent->currentIndex(), 2);
-    EXPECT_TRUE(window->chkUseProxy->isChecked());
+    EXPECT_EQ(MainWindowPage(*window).edtUrl()->text(), QStringLiteral("http://例子.cn/路径?q=1"));
+    EXPECT_EQ(MainWindowPage(*window).edtData()->text(), QStringLiteral("  a=1\tb=\"2\"  "));
+    EXPECT_EQ(MainWindowPage(*window).cbbMethod()->currentIndex(), 1);
+    EXPECT_EQ(MainWindowPage(*window).cbbComponent()->currentIndex(), 2);
+    EXPECT_TRUE(MainWindowPage(*window).chkUseProxy()->isChecked());
     EXPECT_EQ(window->frameGeometry().size(), QSize(640, 480));
     EXPECT_EQ(RowsOf(*window), (HeaderRows{{"Accept", "*/*"}, {"Cookie", "a=1; b=2"}, {"User-Agent", "Pollinator"}}));
     EXPECT_EQ(ReadWholeFile(headersPath()).value_or(""), "Accept=*/*\r\nCookie=a=1; b=2\r\nUser-Agent=Pollinator\r\n");
@@ -322,7 +325,7 @@ TEST_F(SettingsTest, HeadersSurviveAStartWhoseSettingsFailed)
     {
         auto window = start();
         EXPECT_FALSE(std::filesystem::exists(iniPath()));
-        EXPECT_EQ(window->lvwHeaders->rowCount(), 2);
+        EXPECT_EQ(MainWindowPage(*window).lvwHeaders()->rowCount(), 2);
         window->close();
     }
     EXPECT_EQ(ReadHeadersFile(headersPath()), (HeaderRows{{"Accept", "*/*"}, {"Cookie", "a=1"}}));
@@ -340,12 +343,12 @@ TEST_F(SettingsTest, ClosingWithAnEmptyTableDeletesTheHeaderList)
     WriteHeadersFile(headersPath(), {{"A", "1"}});
     {
         auto window = start();
-        ASSERT_EQ(window->lvwHeaders->rowCount(), 1);
-        window->lvwHeaders->clear();
+        ASSERT_EQ(MainWindowPage(*window).lvwHeaders()->rowCount(), 1);
+        MainWindowPage(*window).lvwHeaders()->clear();
         window->close();
     }
     EXPECT_FALSE(std::filesystem::exists(headersPath()));
-    EXPECT_EQ(start()->lvwHeaders->rowCount(), 0);
+    EXPECT_TRUE(RowsOf(*start()).empty());
 }
 
 TEST_F(SettingsTest, RestoredRowsKeepDuplicatesAndTakeTheFirstValueOfTheirName)
@@ -365,51 +368,51 @@ TEST_F(SettingsTest, HtmlFontCommandAppliesAndStoresFontAndColour)
         chosen.setBold(true);
         m_fontDialogs.fonts.push_back(chosen);
         m_fontDialogs.colors.push_back(QColor(255, 0, 0));
-        window->mniFontHTML->trigger();
+        MainWindowPage(*window).mniFontHTML()->trigger();
         ASSERT_EQ(m_fontDialogs.presetFonts.size(), 1u);
         EXPECT_EQ(m_fontDialogs.presetFonts[0].pointSize(), 10);
         EXPECT_EQ(m_fontDialogs.presetColors.at(0), QColor(0, 0, 0));
-        EXPECT_EQ(window->mmoHtml->font().family(), QStringLiteral("Noto Serif"));
-        EXPECT_TRUE(window->mmoHtml->font().bold());
-        EXPECT_EQ(ColorValue(window->mmoHtml), 255);
+        EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().family(), QStringLiteral("Noto Serif"));
+        EXPECT_TRUE(MainWindowPage(*window).mmoHtml()->font().bold());
+        EXPECT_EQ(ColorValue(MainWindowPage(*window).mmoHtml()), 255);
         EXPECT_EQ(window->font().pointSize(), 10);
     }
     EXPECT_EQ(iniText(),
               "[Options]\r\nHTMLFontChartset=2\r\nHTMLFontName=Noto Serif\r\nHTMLFontsize=16\r\n"
               "HTMLFontColor=255\r\n");
     auto window = start();
-    EXPECT_EQ(window->mmoHtml->font().pointSize(), 16);
-    EXPECT_EQ(ColorValue(window->mmoHtml), 255);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().pointSize(), 16);
+    EXPECT_EQ(ColorValue(MainWindowPage(*window).mmoHtml()), 255);
 }
 
 TEST_F(SettingsTest, UiFontCommandChangesTheWindowButNotTheTextBoxOrCheckBoxes)
 {
     auto window = start();
-    const QFont checkBoxFont = window->chkUseProxy->font();
+    const QFont checkBoxFont = MainWindowPage(*window).chkUseProxy()->font();
     QFont chosen(QStringLiteral("Noto Sans Mono"));
     chosen.setPointSize(13);
     m_fontDialogs.fonts.push_back(chosen);
-    window->mniFontUI->trigger();
+    MainWindowPage(*window).mniFontUI()->trigger();
     EXPECT_TRUE(m_fontDialogs.presetColors.empty());
     EXPECT_EQ(window->font().family(), QStringLiteral("Noto Sans Mono"));
-    EXPECT_EQ(window->edtUrl->font().pointSize(), 13);
-    EXPECT_EQ(window->mmoHtml->font().pointSize(), 10);
-    EXPECT_EQ(window->mmoHtml->font().family(), kYaHei);
-    EXPECT_EQ(window->chkUseProxy->font(), checkBoxFont);
+    EXPECT_EQ(MainWindowPage(*window).edtUrl()->font().pointSize(), 13);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().pointSize(), 10);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().family(), kYaHei);
+    EXPECT_EQ(MainWindowPage(*window).chkUseProxy()->font(), checkBoxFont);
     EXPECT_EQ(iniText(), "[Options]\r\nFontName=Noto Sans Mono\r\nFontsize=13\r\nFontChartset=134\r\n");
 }
 
 TEST_F(SettingsTest, CancelledFontCommandsChangeAndWriteNothing)
 {
     auto window = start();
-    window->mniFontUI->trigger();
-    window->mniFontHTML->trigger();
+    MainWindowPage(*window).mniFontUI()->trigger();
+    MainWindowPage(*window).mniFontHTML()->trigger();
     // Confirming the font but cancelling its colour cancels the whole command.
     m_fontDialogs.fonts.push_back(QFont(QStringLiteral("Noto Serif")));
-    window->mniFontHTML->trigger();
+    MainWindowPage(*window).mniFontHTML()->trigger();
     EXPECT_EQ(m_fontDialogs.presetFonts.size(), 3u);
     EXPECT_EQ(window->font().family(), kYaHei);
-    EXPECT_EQ(window->mmoHtml->font().family(), kYaHei);
+    EXPECT_EQ(MainWindowPage(*window).mmoHtml()->font().family(), kYaHei);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
 

@@ -14,7 +14,7 @@ using WindowPictures = MainWindowTest;
 
 TEST_F(WindowPictures, EveryWindowShowsTheProgramIconInAllItsSizes)
 {
-    TFrmHeader editor(*window->lvwHeaders);
+    TFrmHeader editor(*mainWindow().lvwHeaders());
     const QList<QSize> drawn = {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     for (const QWidget* shown : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&editor)}) {
         EXPECT_EQ(shown->windowIcon().availableSizes(), drawn) << shown->metaObject()->className();

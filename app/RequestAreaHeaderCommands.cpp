@@ -1,4 +1,4 @@
-#include "app/untFrmMain.h"
+#include "app/RequestArea.h"
 
 #include "forms/untFrmHeader.h"
 #include "platform/AnsiQString.h"
@@ -10,7 +10,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
-void TFrmMain::mniAddReqHeaderClick()
+void RequestArea::mniAddReqHeaderClick()
 {
     auto* editor = new TFrmHeader(*lvwHeaders);
     editor->setWindowTitle(QStringLiteral("添加头部字段"));
@@ -18,7 +18,7 @@ void TFrmMain::mniAddReqHeaderClick()
     editor->show();
 }
 
-void TFrmMain::mniEditReqHeaderClick()
+void RequestArea::mniEditReqHeaderClick()
 {
     const int row = lvwHeaders->selectedRow();
     if (row < 0) {
@@ -29,7 +29,7 @@ void TFrmMain::mniEditReqHeaderClick()
     editor->show();
 }
 
-void TFrmMain::mniDelReqHeaderClick()
+void RequestArea::mniDelReqHeaderClick()
 {
     const int row = lvwHeaders->selectedRow();
     if (row >= 0) {
@@ -39,20 +39,20 @@ void TFrmMain::mniDelReqHeaderClick()
     }
 }
 
-void TFrmMain::mniDelReqHeaderClearClick()
+void RequestArea::mniDelReqHeaderClearClick()
 {
     lvwHeaders->clear();
 }
 
-void TFrmMain::mniReqHeaderImportFromClipbrdClick()
+void RequestArea::mniReqHeaderImportFromClipbrdClick()
 {
     const std::string text = LoneLfToCrLf(QStringToAnsi(QGuiApplication::clipboard()->text()));
     for (const ImportedHeader& header : ParseHeaderImport(text)) {
-        AddHeader(header.name, header.value);
+        lvwHeaders->AddHeader(header.name, header.value);
     }
 }
 
-void TFrmMain::lvwHeadersDblClick()
+void RequestArea::lvwHeadersDblClick()
 {
     if (lvwHeaders->selectedRow() >= 0) {
         mniEditReqHeaderClick();
@@ -61,7 +61,7 @@ void TFrmMain::lvwHeadersDblClick()
     }
 }
 
-void TFrmMain::lvwHeadersKeyDown(int key)
+void RequestArea::lvwHeadersKeyDown(int key)
 {
     if (key == Qt::Key_Delete) {
         mniDelReqHeaderClick();

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "util/HeadersText.h"
+
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class HeaderTable;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+// The main window's request area, pnlTop: the URL, the post data and the header table with its menu
+// pmLvwHeaders; the action bar stands at its right. Texts of the header rows are ANSI byte text.
+class RequestArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RequestArea(QWidget* parent = nullptr);
+
+    // Anchored to the top right, where the layout puts it.
+    void placeActionBar(QWidget* bar);
+
+    QString urlText() const;
+    void setUrlText(const QString& url);
+    QString postDataText() const;
+    void setPostDataText(const QString& data);
+
+    // Every row in table order.
+    HeaderRows headerRows() const;
+    // Appends rows as they come, without the duplicate test of the add command (the saved list's restore).
+    void appendHeaderRows(const HeaderRows& rows);
+    // Names compare without regard to A-Z case.
+    bool hasHeader(const std::string& name) const;
+    std::optional<std::string> headerValue(const std::string& name) const;
+    void deleteHeader(const std::string& name);
+    // Merges the response's Set-Cookie values into the Cookie row; nothing without one.
+    void mergeCookies(const std::string& setCookies);
+
+signals:
+    // Enter in the URL box.
+    void sendAsked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createHeaderMenu();
+    void edtUrlKeyDown(int key);
+    void edtUrlDblClick();
+    void edtDataDblClick();
+
+    // The header table's commands (RequestAreaHeaderCommands.cpp).
+    void mniAddReqHeaderClick();
+    void mniEditReqHeaderClick();
+    void mniDelReqHeaderClick();
+    void mniDelReqHeaderClearClick();
+    void mniReqHeaderImportFromClipbrdClick();
+    void lvwHeadersDblClick();
+    void lvwHeadersKeyDown(int key);
+
+    QLabel* lblUrl = nullptr;
+    QLineEdit* edtUrl = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* edtData = nullptr;
+    QLabel* lblHeaders = nullptr;
+    HeaderTable* lvwHeaders = nullptr;
+    QMenu* pmLvwHeaders = nullptr;
+    QAction* mniAddReqHeader = nullptr;
+    QAction* mniEditReqHeader = nullptr;
+    QAction* mniDelReqHeader = nullptr;
+    QAction* mniDelReqHeaderClear = nullptr;
+    QAction* mniReqHeaderImportFromClipbrd = nullptr;
+};
