@@ -1,3 +1,5 @@
+// TFrmMain (app/untFrmMain.cpp and its MainWindow*.cpp) is covered across MainWindow*Test.cpp, ResultTypesTest.cpp
+// and OfflinePageTest.cpp; this file: progress and Esc while the exchange runs.
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
 

@@ -1,3 +1,5 @@
+// TFrmMain (app/untFrmMain.cpp and its MainWindow*.cpp) is covered across MainWindow*Test.cpp, ResultTypesTest.cpp
+// and OfflinePageTest.cpp; this file: the controls, their places and texts, the status panels, tab order and menus.
 #include "gui/MainWindowFixture.h"
 #include "ui/WebBrowser.h"
 

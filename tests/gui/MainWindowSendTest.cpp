@@ -1,3 +1,5 @@
+// TFrmMain (app/untFrmMain.cpp and its MainWindow*.cpp) is covered across MainWindow*Test.cpp, ResultTypesTest.cpp
+// and OfflinePageTest.cpp; this file: the send and what it shows.
 #include "gui/MainWindowFixture.h"
 #include "platform/AnsiQString.h"
 #include "support/LoopbackServer.h"

@@ -1,3 +1,5 @@
+// ResponseTextBox (app/ResponseTextBox.cpp) is covered here, in ResponseTextBoxTest.cpp and in
+// ResponseAreaKeyboardTest.cpp.
 // A triple-click and Ctrl+Up/Ctrl+Down work on the lines of the text, as in any text box, although the response
 // box keeps many lines in one block and cuts long lines into several.
 #include "app/ResponseTextBox.h"

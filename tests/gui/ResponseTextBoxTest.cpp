@@ -1,3 +1,5 @@
+// ResponseTextBox (app/ResponseTextBox.cpp) is covered here, in ResponseTextBoxLinesTest.cpp and in
+// ResponseAreaKeyboardTest.cpp.
 #include "app/ResponseTextBox.h"
 #include "platform/AnsiQString.h"
 

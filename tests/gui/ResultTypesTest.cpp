@@ -1,3 +1,5 @@
+// The result types (app/ResultTypes.h) as the main window shows them; TFrmMain is covered across MainWindow*Test.cpp,
+// this file and OfflinePageTest.cpp.
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"

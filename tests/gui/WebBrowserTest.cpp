@@ -1,3 +1,4 @@
+// WebBrowser (ui/WebBrowser.cpp) is covered here and in WebBrowserResolverTest.cpp.
 #include "ui/WebBrowser.h"
 #include "gui/BrowserWaits.h"
 #include "support/LoopbackServer.h"

@@ -1,5 +1,5 @@
-// Qt's own texts (dialog buttons, the file dialog, context menus) come in Chinese whatever the
-// user's language; CTest also runs this suite under LANG=C and LANG=de_DE.UTF-8.
+// platform/QtTranslations.cpp: Qt's own texts (dialog buttons, the file dialog, context menus) come in Chinese whatever
+// the user's language; CTest also runs this suite under LANG=C and LANG=de_DE.UTF-8.
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
 

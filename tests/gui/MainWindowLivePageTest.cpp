@@ -1,3 +1,5 @@
+// TFrmMain (app/untFrmMain.cpp and its MainWindow*.cpp) is covered across MainWindow*Test.cpp, ResultTypesTest.cpp
+// and OfflinePageTest.cpp; this file: the live page view.
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/ResultTypePicker.h"

@@ -1,6 +1,7 @@
+// InternetSettings (ui/InternetSettings.cpp): the browser control's proxy and proxy credentials.
+#include "ui/InternetSettings.h"
 #include "net/Tinyproxy.h"
 #include "support/LoopbackServer.h"
-#include "ui/InternetSettings.h"
 #include "util/PollinatorError.h"
 
 #include <QEventLoop>

@@ -1,3 +1,4 @@
+// WebBrowser (ui/WebBrowser.cpp) is covered here (name look-ups in tests) and in WebBrowserTest.cpp.
 #include "support/LoopbackServer.h"
 #include "ui/WebBrowser.h"
 

@@ -1,8 +1,9 @@
-// The program icon on every window and menu pictures drawn for the screen's device pixel ratio.
+// ui/MenuIcons.cpp and app/ApplicationSetup.cpp's program icon: the icon on every window, and menu pictures drawn for
+// the screen's device pixel ratio.
+#include "ui/MenuIcons.h"
 #include "app/ApplicationSetup.h"
 #include "forms/untFrmHeader.h"
 #include "gui/MainWindowFixture.h"
-#include "ui/MenuIcons.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,3 +1,4 @@
+// TFrmHeader (forms/untFrmHeader.cpp), the header editor.
 #include "ClipboardStates.h"
 #include "FakeMessages.h"
 #include "HeaderTableRows.h"

@@ -1,3 +1,5 @@
+// RequestArea's header table commands (app/RequestAreaHeaderCommands.cpp); its edit boxes are in
+// RequestAreaEditBoxTest.cpp.
 #include "ClipboardStates.h"
 #include "FakeMessages.h"
 #include "HeaderTableRows.h"

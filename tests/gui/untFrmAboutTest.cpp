@@ -1,3 +1,4 @@
+// TfrmAbout (forms/untFrmAbout.cpp), opened from the main window's menu.
 #include "forms/untFrmAbout.h"
 #include "gui/MainWindowFixture.h"
 #include "gui/TempExecutable.h"

@@ -1,3 +1,4 @@
+// TFrmProxy (forms/untFrmProxy.cpp), the proxy window, and the main window's use of what it saves.
 #include "forms/untFrmProxy.h"
 #include "gui/MainWindowFixture.h"
 #include "net/Tinyproxy.h"

@@ -1,3 +1,5 @@
+// The response area's boxes (app/ResponseArea.cpp, app/ResponseTextBox.cpp); ResponseTextBox is also covered in
+// ResponseTextBoxTest.cpp and ResponseTextBoxLinesTest.cpp.
 // The read-only response boxes are read with the keyboard as any text view: moving, paging,
 // selecting and copying, while no key changes their text.
 #include "gui/MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// TfrmNote (forms/untFrmNote.cpp), the help window.
 #include "forms/untFrmNote.h"
 #include "gui/FakeMessages.h"
 #include "gui/MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// HeaderTable (ui/HeaderTable.cpp): its operations, run on the main window's table.
 #include "gui/HeaderTableRows.h"
 #include "gui/MainWindowFixture.h"
 

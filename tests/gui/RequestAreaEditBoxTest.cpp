@@ -1,3 +1,5 @@
+// RequestArea (app/RequestArea.cpp) is covered here (the URL and post data boxes) and in
+// RequestAreaHeaderCommandsTest.cpp (the header table's commands).
 #include "gui/ClipboardStates.h"
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"

@@ -1,3 +1,5 @@
+// TFrmMain (app/untFrmMain.cpp and its MainWindow*.cpp) is covered across MainWindow*Test.cpp, ResultTypesTest.cpp
+// and OfflinePageTest.cpp; this file: settings and the saved header list.
 #include "app/untFrmMain.h"
 #include "gui/FakeMessages.h"
 #include "gui/HeaderTableRows.h"
