@@ -18,7 +18,6 @@
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/CookieTextUnit.h"
-#include "util/HtmlInnerText.h"
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
@@ -183,12 +182,9 @@ void TFrmMain::showResponse(ExchangeOutcome& outcome)
     if (IsUTF8String(FHtml)) {
         FHtml = DecodeUTF8String(FHtml);
     }
+    // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
-    if (type && type->show == ResultShow::PlainText) {
-        m_response->showText(HtmlToPlainText(FHtml));
-    } else {
-        m_response->showText(FHtml);
-    }
+    showResultText(type ? *type : kResultTypes[0]);
     syncResponseCookies(outcome.head);
     OutputDebugStringA(FHtml);
     m_statusBar->setText(kProgressPanel, QStringLiteral("Html加载完成"));
