@@ -106,19 +106,13 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_PREREQDATA, this);
 }
 
-void CurlHttpEngine::open(const std::string& method, const std::string& url, bool async, const std::string& user,
-                          const std::string& password)
+void CurlHttpEngine::open(const std::string& method, const std::string& url)
 {
     // A refused open leaves no earlier request behind for send to go to.
     m_opened = false;
-    if (async) {
-        throw PollinatorError(Utf8ToAnsi(u8"HTTP 组件只支持同步请求"));
-    }
     m_method = wireMethod(method);
     m_uri = ToHttpUri(url);
     m_url = url;
-    m_user = user;
-    m_password = password;
     m_headers.clear();
     clearResponse();
     // Here, not in send: a cancel may come before the worker that runs send gets going.
@@ -133,10 +127,9 @@ void CurlHttpEngine::cancel()
     m_curl.wake();
 }
 
-void CurlHttpEngine::setProxy(int setting, const std::string& server)
+void CurlHttpEngine::setProxy(ProxySetting setting, const std::string& server)
 {
-    if (setting != kNamedProxy) {
-        // Default and direct: both mean no proxy, since the environment's proxy settings are never used.
+    if (setting == ProxySetting::Direct) {
         m_proxy.clear();
         return;
     }
@@ -189,9 +182,6 @@ void CurlHttpEngine::send(const std::string& body)
     }
     clearResponse();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
-    m_curl.set(CURLOPT_USERNAME, optionalText(m_user));
-    m_curl.set(CURLOPT_PASSWORD, optionalText(m_password));
-    m_curl.set(CURLOPT_HTTPAUTH, m_user.empty() ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY));
     m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
     applyMethod(body);
     applyProxy();
