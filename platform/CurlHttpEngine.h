@@ -60,7 +60,8 @@ private:
     std::string m_url; // as the caller gave it, for messages
     HttpUri m_uri;
     HttpRequestHeaders m_headers;
-    std::string m_proxy; // empty: no proxy at all
+    std::string m_proxy; // as given, for messages; empty: no proxy at all
+    std::string m_proxyUrl; // as libcurl takes it
     std::string m_proxyUser;
     std::string m_proxyPassword;
     std::filesystem::path m_responseFile; // empty: display mode

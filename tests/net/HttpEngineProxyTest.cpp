@@ -78,6 +78,20 @@ TEST_P(ProxyTest, ProxyCredentialsAnswerTheProxysChallenge)
     EXPECT_EQ(last.header("Proxy-Authorization"), "Basic cHJveHl1c2VyOnByb3h5IHBhc3M=");
 }
 
+TEST_P(ProxyTest, APortInAnyFormOfTheIntegerConversionReachesThatPort)
+{
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    const std::string port = std::to_string(server.port());
+    for (const std::string& proxy : {"127.0.0.1:  " + port, "127.0.0.1:+" + port, "HTTP://127.0.0.1:00" + port}) {
+        SCOPED_TRACE(proxy);
+        engine->open("get", "http://origin.invalid/");
+        engine->setProxy(ProxySetting::Named, proxy);
+        engine->send("");
+        EXPECT_EQ(engine->status(), 200);
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
 TEST_P(ProxyTest, UrlGoesOutAsUriWithIdnaHostAndEncodedPath)
 {
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
@@ -128,15 +142,16 @@ TEST_P(ProxyTest, DirectSettingAndInvalidServersUseNoProxy)
     engine->send("");
     EXPECT_EQ(onlyRequest().target, "/");
 
-    for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1"}) {
+    for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1", "proxyhost", "user@host:80"}) {
         EXPECT_FALSE(ErrorOf([&] { engine->setProxy(ProxySetting::Named, invalid); }).empty()) << invalid;
     }
     // A port that is no number libcurl can use is named as such, not reported later as a host that won't resolve.
-    for (const char* badPort : {"127.0.0.1:abc", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "http://[::1]:x8"}) {
+    for (const char* badPort : {"127.0.0.1:abc", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "http://[::1]:x8",
+                                "http://127.0.0.1:65535/"}) {
         const std::string message = ErrorOf([&] { engine->setProxy(ProxySetting::Named, badPort); });
         EXPECT_NE(message.find(Utf8ToAnsi(u8"代理服务器端口无效")), std::string::npos) << badPort << ": " << message;
     }
-    for (const char* usable : {"127.0.0.1:8080", "http://127.0.0.1:65535/", "[::1]:3128", "proxyhost"}) {
+    for (const char* usable : {"127.0.0.1:8080", "http://127.0.0.1:65535", "[::1]:3128", "::1:3128", "S:+8080"}) {
         EXPECT_NO_THROW(engine->setProxy(ProxySetting::Named, usable)) << usable;
     }
 }
