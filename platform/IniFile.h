@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-// An INI file read and written one key at a time, with the rules of the Windows profile functions
-// that made the format: every write is in the file before it returns, a missing file or key reads as the default,
-// section and key names match without regard to A-Z case, and all other lines stay as they were. Names and values are
-// ANSI byte text; any value reads back byte for byte, whatever its length or bytes. A file that exists but cannot be
-// read reads like a missing one. Write failures throw PollinatorError naming the file, and leave the file as it was.
+// An INI file read one key at a time and written one key or one batch of keys at a time, with the rules of the
+// Windows profile functions that made the format: every write is in the file before it returns, a missing file or key
+// reads as the default, section and key names match without regard to A-Z case, and all other lines stay as they were.
+// Names and values are ANSI byte text; any value reads back byte for byte, whatever its length or bytes. A file that
+// exists but cannot be read reads like a missing one. Write failures throw PollinatorError naming the file, and leave
+// the file as it was.
 class IniFile
 {
 public:
