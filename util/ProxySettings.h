@@ -42,6 +42,7 @@ struct ParsedProxyAddress
 // Host and port of a descriptor, the one reading of it that the engines and the browser share. An
 // optional "http://" (any case) goes first; the text after the last ":" is the port: leading blanks and
 // a "+" allowed, as the integer conversion takes them, then digits making 1 to 65535. The host is an
-// IPv6 address (bracketed or not) or a name of printable bytes without "/", "@", "\", "?", "#", "[",
-// "]" or ":"; a host fault for anything else, another scheme or no ":" at all included.
+// IPv6 address, bracketed or not, or a name of bytes above the blank other than DEL and
+// / @ \ ? # [ ] : (which would make a proxy URL name another host). A host fault for anything else,
+// another scheme or no ":" at all included.
 ParsedProxyAddress ParseProxyAddress(std::string_view descriptor);
