@@ -139,15 +139,16 @@ void TFrmMain::restoreHeaderTable()
 
 void TFrmMain::SaveSettings()
 {
-    IniFile& ini = settingsFile();
-    WriteSetting(ini, K::URL, QStringToAnsi(m_request->urlText()));
-    WriteSetting(ini, K::PSData, QStringToAnsi(m_request->postDataText()));
-    WriteSetting(ini, K::Method, decimal(m_actions->methodIndex()));
-    WriteSetting(ini, K::HttpComponent, decimal(m_actions->engineIndex()));
-    WriteSetting(ini, K::UseProxy, m_actions->usesProxy() ? "True" : "False");
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
-    WriteSetting(ini, K::WindowWidth, decimal(size.width()));
-    WriteSetting(ini, K::WindowHeight, decimal(size.height()));
+    settingsFile().WriteStrings({
+        SettingChange(K::URL, QStringToAnsi(m_request->urlText())),
+        SettingChange(K::PSData, QStringToAnsi(m_request->postDataText())),
+        SettingChange(K::Method, decimal(m_actions->methodIndex())),
+        SettingChange(K::HttpComponent, decimal(m_actions->engineIndex())),
+        SettingChange(K::UseProxy, m_actions->usesProxy() ? "True" : "False"),
+        SettingChange(K::WindowWidth, decimal(size.width())),
+        SettingChange(K::WindowHeight, decimal(size.height())),
+    });
     const HeaderRows rows = m_request->headerRows();
     if (m_headersFileUnread && rows.empty()) {
         return;
@@ -162,10 +163,11 @@ void TFrmMain::mniFontUIClick()
         return;
     }
     setFont(*chosen);
-    IniFile& ini = settingsFile();
-    WriteSetting(ini, K::FontName, QStringToAnsi(chosen->family()));
-    WriteSetting(ini, K::Fontsize, decimal(pointSizeOf(*chosen)));
-    WriteSetting(ini, K::FontChartset, decimal(charsetOf(this)));
+    settingsFile().WriteStrings({
+        SettingChange(K::FontName, QStringToAnsi(chosen->family())),
+        SettingChange(K::Fontsize, decimal(pointSizeOf(*chosen))),
+        SettingChange(K::FontChartset, decimal(charsetOf(this))),
+    });
 }
 
 void TFrmMain::mniFontHTMLClick()
@@ -180,9 +182,10 @@ void TFrmMain::mniFontHTMLClick()
     }
     m_response->setTextFont(*chosenFont);
     m_response->setTextColor(*chosenColor);
-    IniFile& ini = settingsFile();
-    WriteSetting(ini, K::HTMLFontName, QStringToAnsi(chosenFont->family()));
-    WriteSetting(ini, K::HTMLFontsize, decimal(pointSizeOf(*chosenFont)));
-    WriteSetting(ini, K::HTMLFontColor, decimal(colorValue(*chosenColor)));
-    WriteSetting(ini, K::HTMLFontChartset, decimal(m_response->textCharset()));
+    settingsFile().WriteStrings({
+        SettingChange(K::HTMLFontName, QStringToAnsi(chosenFont->family())),
+        SettingChange(K::HTMLFontsize, decimal(pointSizeOf(*chosenFont))),
+        SettingChange(K::HTMLFontColor, decimal(colorValue(*chosenColor))),
+        SettingChange(K::HTMLFontChartset, decimal(m_response->textCharset())),
+    });
 }

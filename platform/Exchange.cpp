@@ -26,7 +26,7 @@ bool hasRow(const HeaderRows& rows, const std::string& name)
 std::unique_ptr<HttpEngine> createEngine(const HttpEngineKind& kind, const ExchangeHooks& hooks)
 {
     try {
-        std::unique_ptr<HttpEngine> engine = CreateOleObject(kind.progId);
+        std::unique_ptr<HttpEngine> engine = kind.create();
         if (hooks.setUp) {
             hooks.setUp(*engine);
         }
@@ -41,7 +41,7 @@ void applyProxy(HttpEngine& engine, const ExchangeRequest& request)
     if (request.proxy.empty() || !request.engine->usesProxy) {
         return;
     }
-    engine.setProxy(kNamedProxy, request.proxy);
+    engine.setProxy(ProxySetting::Named, request.proxy);
     if (!request.proxyUser.empty() && request.engine->usesProxyCredentials) {
         engine.setProxyCredentials(request.proxyUser, request.proxyPassword);
     }
@@ -82,7 +82,7 @@ void sendBody(HttpEngine& engine, const ExchangeRequest& request, const Exchange
 
 void exchange(HttpEngine& engine, const ExchangeRequest& request, const ExchangeHooks& hooks, ExchangeOutcome& outcome)
 {
-    engine.open(request.method, request.url, false, std::string(), std::string());
+    engine.open(request.method, request.url);
     applyProxy(engine, request);
     applyHeaderRows(engine, request.rows);
     if (!request.saveFile.empty()) {
