@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
+#include "platform/FullIo.h"
 #include "platform/PendingFile.h"
 
 #include <cerrno>
@@ -77,17 +78,14 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
     std::string content;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ThrowFileError("无法读取文件 ", path, errno);
+        const FullIoResult got = ReadFully(fd.get(), buffer, sizeof buffer);
+        if (got.error != 0) {
+            ThrowFileError("无法读取文件 ", path, got.error);
         }
-        if (got == 0) {
+        content.append(buffer, got.count);
+        if (got.count < sizeof buffer) {
             return content;
         }
-        content.append(buffer, static_cast<size_t>(got));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/FileByteSource.h"
 
+#include "platform/FullIo.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,18 +41,6 @@ bool FileByteSource::read(uint64_t offset, size_t count, void* out) const
     if (offset > m_size || count > m_size - offset) {
         return false;
     }
-    auto* target = static_cast<char*>(out);
-    while (count > 0) {
-        const ssize_t got = ::pread(m_fd, target, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false; // an error, or the file shrank since it was opened
-        }
-        target += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-    }
-    return true;
+    // A short read is an error, or the file shrank since it was opened.
+    return ReadFullyAt(m_fd, out, count, offset).count == count;
 }
