@@ -1,3 +1,4 @@
+// UTF8Unit's tests: this file (cases) and Gb18030EncoderTest.cpp (DecodeUTF8String's fast path against iconv).
 #include "util/UTF8Unit.h"
 
 #include "util/fast/Utf8Validator.h"

@@ -1,6 +1,6 @@
 // Speed-tuned: DecodeUTF8String converts every UTF-8 response, 2.5 to 5 times as fast as iconv's
 // UTF-8 to GB18030 conversion (bench/text_bench: DecodeUTF8String, IconvUtf8ToAnsi). Held to that
-// conversion, the plain form, by tests/unit/Utf8Gb18030Test.
+// conversion, the plain form, by tests/unit/Gb18030EncoderTest.
 
 #include "util/fast/Utf8Decoder.h"
 
