@@ -17,7 +17,7 @@ constexpr mode_t kPrivateFileMode = 0600;
 // As the kernel's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
 
-[[noreturn]] void RefuseNonRegular(std::string_view whatUtf8, const std::filesystem::path& path, mode_t mode)
+[[noreturn]] void refuseNonRegular(std::string_view whatUtf8, const std::filesystem::path& path, mode_t mode)
 {
     if (S_ISDIR(mode)) {
         ThrowFileError(whatUtf8, path, EISDIR);
@@ -51,7 +51,7 @@ void refuseUnlessRegularOrMissing(const std::filesystem::path& target, const std
     struct stat info
     { };
     if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        RefuseNonRegular("无法写入文件 ", path, info.st_mode);
+        refuseNonRegular("无法写入文件 ", path, info.st_mode);
     }
 }
 
@@ -73,7 +73,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
         ThrowFileError("无法读取文件 ", path, errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        RefuseNonRegular("无法打开文件 ", path, info.st_mode);
+        refuseNonRegular("无法打开文件 ", path, info.st_mode);
     }
     std::string content;
     char buffer[65536];

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<FileByteSource> FileByteSource::Open(const char* path)
+std::optional<FileByteSource> FileByteSource::open(const char* path)
 {
     // Non-blocking: opening a named pipe must not wait for a writer.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -124,7 +124,7 @@ TEST_P(IsUTF8StringTest, AnswersAsTheByteWalk)
 {
     const Utf8Case& c = GetParam();
     EXPECT_EQ(IsUTF8String(c.text), c.expected);
-    EXPECT_EQ(utf8::isUtf8ByteWalk(c.text), c.expected);
+    EXPECT_EQ(utf8::IsUtf8ByteWalk(c.text), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

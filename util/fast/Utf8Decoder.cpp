@@ -124,7 +124,7 @@ char* decodeSome(const unsigned char*& cursor, const unsigned char* end, size_t 
 
 } // namespace
 
-std::string decodeToAnsi(std::string_view text)
+std::string DecodeToAnsi(std::string_view text)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = in + text.size();

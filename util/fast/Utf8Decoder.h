@@ -14,6 +14,6 @@ namespace utf8 {
 // form, a 5- or 6-byte form, a surrogate, a value above U+10FFFF) becomes one U+FFFD, and so does
 // each stray continuation byte and each lead byte cut short, together with the continuation bytes
 // it has. Nothing is dropped and no input is refused.
-std::string decodeToAnsi(std::string_view text);
+std::string DecodeToAnsi(std::string_view text);
 
 } // namespace utf8
