@@ -2,7 +2,6 @@
 
 #include "platform/FullIo.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
