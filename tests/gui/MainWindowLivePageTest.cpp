@@ -2,7 +2,6 @@
 // and OfflinePageTest.cpp; this file: the live page view.
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
-#include "gui/ResultTypePicker.h"
 #include "net/Tinyproxy.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"

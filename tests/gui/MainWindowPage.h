@@ -3,11 +3,11 @@
 #include "app/ResponseTextBox.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
-#include "gui/ResultTypePicker.h"
 #include "platform/AnsiQString.h"
 #include "ui/HeaderTable.h"
 #include "ui/WebBrowser.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -83,8 +84,15 @@ public:
     {
         cbbMethod()->setCurrentIndex(cbbMethod()->findText(QString::fromLatin1(method)));
     }
-    // From the list as the user does, so the result type handler runs.
-    void pickResultType(int index) const { PickItem(cbbResultType(), index); }
+    // As the user does: opens the list, moves to the item and presses Return, so the result type handler runs.
+    void pickResultType(int index) const
+    {
+        QComboBox* list = cbbResultType();
+        list->showPopup();
+        QAbstractItemView* items = list->view();
+        items->setCurrentIndex(list->model()->index(index, 0));
+        QTest::keyClick(items, Qt::Key_Return);
+    }
     // Set from code, as the settings do: no handler runs.
     void presetResultType(int index) const { cbbResultType()->setCurrentIndex(index); }
     // -1 leaves no engine chosen.

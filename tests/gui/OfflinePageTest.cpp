@@ -1,6 +1,5 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
-#include "gui/ResultTypePicker.h"
 #include "support/LoopbackServer.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"

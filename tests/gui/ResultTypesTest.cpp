@@ -2,7 +2,6 @@
 // this file and OfflinePageTest.cpp.
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
-#include "gui/ResultTypePicker.h"
 #include "support/LoopbackServer.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"
