@@ -14,16 +14,10 @@ constexpr long kMaxRedirects = 10;
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kProxyAuthenticationRequired = 407;
 
-bool isTokenChar(char c)
-{
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    return alnum || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
 // Standard method names go on the wire in upper case, whatever case the caller used; others as given.
 std::string wireMethod(const std::string& method)
 {
-    if (method.empty() || !std::all_of(method.begin(), method.end(), isTokenChar)) {
+    if (!IsHttpToken(method)) {
         throw PollinatorError(Utf8ToAnsi(u8"无效的请求方法: ") + method);
     }
     static const char* const standard[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE"};
@@ -261,8 +255,10 @@ void CurlHttpEngine::applyLimits()
     // Besides the idle watch: a body that trickles in slower than 1 byte/s over the idle limit ends too.
     m_curl.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     m_curl.set(CURLOPT_LOW_SPEED_TIME, std::max(1L, (m_idleMs + 999) / 1000));
-    // Shown bodies are held in memory; a download is bounded by the disk alone.
-    m_curl.set(CURLOPT_MAXFILESIZE_LARGE, m_responseFile.empty() ? curl_off_t(m_bodyLimit) : curl_off_t(0));
+    // Shown bodies are held in memory, and storeBody bounds them; a download is bounded by the disk alone.
+    // libcurl's own bound stays off: it would refuse a length it cannot hold before the header callback
+    // sees it, with the size message in the place of the framing fault.
+    m_curl.set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(0));
     m_idleWatch.reset(m_idleMs);
 }
 
@@ -316,7 +312,10 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
         const curl_off_t announced = m_curl.infoOffset(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
         if (m_download) {
             m_download->reserve(announced);
-        } else if (announced > 0 && announced <= m_bodyLimit) {
+        } else if (announced > m_bodyLimit) {
+            m_bodyTooLarge = true;
+            return;
+        } else if (announced > 0) {
             m_body.reserve(static_cast<size_t>(announced));
         }
     }
@@ -373,6 +372,9 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     if (!m_head.framingFault().empty()) {
         failure.code = CURLE_WEIRD_SERVER_REPLY;
         failure.detail = m_head.framingFault();
+    } else if (code == CURLE_WEIRD_SERVER_REPLY && failure.detail == "Invalid Content-Length: value") {
+        // libcurl refuses a negative or non-numeric length itself, before the header callback sees its line.
+        failure.detail = HttpResponseHead::invalidLengthFault(std::string_view());
     }
     // After a redirect the request that failed is the target's: name that one, not the URL typed.
     if (m_curl.infoLong(CURLINFO_REDIRECT_COUNT) > 0) {

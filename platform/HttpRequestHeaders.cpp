@@ -4,6 +4,8 @@
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
 
+#include <algorithm>
+
 namespace {
 
 bool splitsRequest(const std::string& text)
@@ -11,15 +13,10 @@ bool splitsRequest(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-bool holdsControlByte(const std::string& text)
+bool isTokenChar(char c)
 {
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return true;
-        }
-    }
-    return false;
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return alnum || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 // libcurl reads "Name:" with nothing but blanks after it as "remove your own header of that name".
@@ -29,6 +26,11 @@ bool blankForCurl(const std::string& value)
 }
 
 } // namespace
+
+bool IsHttpToken(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
+}
 
 void HttpRequestHeaders::set(const std::string& name, const std::string& value)
 {
@@ -40,8 +42,10 @@ void HttpRequestHeaders::set(const std::string& name, const std::string& value)
     if (name.front() == ' ' || name.front() == '\t') {
         throw PollinatorError(Utf8ToAnsi(u8"请求头名称不能以空格或制表符开头: ") + name);
     }
-    if (holdsControlByte(name) || name.find(':') != std::string::npos) {
-        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(控制字符或冒号): ") + name);
+    // Servers stop reading the header block at a line whose name is no token, and lose the rows after it;
+    // a name that starts with a colon (an HTTP/2 pseudo-header such as ":authority") is refused the same way.
+    if (!IsHttpToken(name)) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(只能用字母、数字和 !#$%&'*+-.^_`|~): ") + name);
     }
     if (splitsRequest(value)) {
         throw PollinatorError(Utf8ToAnsi(u8"请求头的值含有不允许的字符(回车、换行或空字符): ") + name);

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// A token of HTTP (RFC 9110): one or more of the letters, digits and !#$%&'*+-.^_`|~, the only bytes a
+// method or a header name may hold.
+bool IsHttpToken(std::string_view text);
 
 // The request headers of one exchange as the caller set them, and the header lines that libcurl gets.
 class HttpRequestHeaders
 {
 public:
     // Throws PollinatorError, keeping nothing, for an empty name, for a name that starts with a blank or tab,
-    // holds a control byte (0x00-0x1F, 0x7F) or a colon, and for a value that would split the request (CR, LF,
-    // NUL). Blanks inside or after a name go out as given.
+    // for a name that is no token (a blank, colon, control byte or byte of 0x80 and above, as in a GBK name),
+    // and for a value that would split the request (CR, LF, NUL). Values go out as given, GBK bytes included.
     void set(const std::string& name, const std::string& value);
     void clear() { m_rows.clear(); }
 
