@@ -138,7 +138,8 @@ void HttpResponseHead::noteContentLength(std::string_view headerLine)
     const std::string_view field = headerLine.substr(name.size());
     std::string_view values = field;
     bool hasValue = false;
-    while (!values.empty()) {
+    // The first fault is the one reported: a line of many bad values costs no more than one.
+    while (!values.empty() && m_framingFault.empty()) {
         const size_t comma = values.find(',');
         const std::string_view value = trimmedBlanks(values.substr(0, comma));
         values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
@@ -149,23 +150,16 @@ void HttpResponseHead::noteContentLength(std::string_view headerLine)
         hasValue = true;
         const std::optional<int64_t> length = lengthOf(value);
         if (!length) {
-            noteFault(invalidLengthFault(value));
+            m_framingFault = invalidLengthFault(value);
         } else if (m_contentLength.empty()) {
             m_contentLength = std::string(value);
             m_length = *length;
         } else if (*length != m_length) {
-            noteFault(Utf8ToAnsi(u8"Content-Length 有两个不同的值: ") + shownValue(m_contentLength) + ", "
-                      + shownValue(value));
+            m_framingFault = Utf8ToAnsi(u8"Content-Length 有两个不同的值: ") + shownValue(m_contentLength) + ", "
+                + shownValue(value);
         }
     }
-    if (!hasValue) {
-        noteFault(invalidLengthFault(trimmedBlanks(field)));
-    }
-}
-
-void HttpResponseHead::noteFault(std::string fault)
-{
-    if (m_framingFault.empty()) {
-        m_framingFault = std::move(fault);
+    if (!hasValue && m_framingFault.empty()) {
+        m_framingFault = invalidLengthFault(trimmedBlanks(field));
     }
 }

@@ -32,7 +32,6 @@ public:
 private:
     void startResponse(std::string_view statusLine);
     void noteContentLength(std::string_view headerLine);
-    void noteFault(std::string fault);
 
     bool m_started = false;
     bool m_blockEnded = false;
