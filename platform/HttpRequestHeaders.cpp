@@ -25,6 +25,12 @@ bool blankForCurl(const std::string& value)
     return value.find_first_not_of(" \t\v\f") == std::string::npos;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view name)
+{
+    const size_t last = name.find_last_not_of(" \t");
+    return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
 } // namespace
 
 bool IsHttpToken(std::string_view text)
@@ -44,8 +50,9 @@ void HttpRequestHeaders::set(const std::string& name, const std::string& value)
     }
     // Servers stop reading the header block at a line whose name is no token, and lose the rows after it;
     // a name that starts with a colon (an HTTP/2 pseudo-header such as ":authority") is refused the same way.
-    if (!IsHttpToken(name)) {
-        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(只能用字母、数字和 !#$%&'*+-.^_`|~): ") + name);
+    // Blanks after the name are a row's own text and go out as typed.
+    if (!IsHttpToken(withoutTrailingBlanks(name))) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头名称含有不允许的字符(控制字符或冒号): ") + name);
     }
     if (splitsRequest(value)) {
         throw PollinatorError(Utf8ToAnsi(u8"请求头的值含有不允许的字符(回车、换行或空字符): ") + name);

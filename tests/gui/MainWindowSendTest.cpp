@@ -141,7 +141,7 @@ TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
     window->lvwHeaders->append("X-First", "1");
     window->lvwHeaders->append("X-Empty-Value", "");
     window->lvwHeaders->append("", "no name");
-    window->lvwHeaders->append("X-Padded", "  padded value ");
+    window->lvwHeaders->append("X-Trailing ", "  padded value ");
     window->lvwHeaders->append("X-Last", "\xD6\xD0\xCE\xC4");
     sendTo("/h");
 
@@ -149,10 +149,10 @@ TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
     EXPECT_EQ(request.headerCount("X-Empty-Value"), 0u);
     EXPECT_EQ(request.raw.find("no name"), std::string::npos);
     const size_t first = request.raw.find("\r\nX-First: 1\r\n");
-    const size_t trailing = request.raw.find("\r\nX-Padded:   padded value \r\n");
+    const size_t trailing = request.raw.find("\r\nX-Trailing :   padded value \r\n");
     const size_t last = request.raw.find("\r\nX-Last: \xD6\xD0\xCE\xC4\r\n");
     ASSERT_NE(first, std::string::npos);
-    ASSERT_NE(trailing, std::string::npos) << "the value's blanks go as they stand";
+    ASSERT_NE(trailing, std::string::npos) << "the name's blank and the value's blanks go as they stand";
     ASSERT_NE(last, std::string::npos);
     EXPECT_LT(first, trailing);
     EXPECT_LT(trailing, last);

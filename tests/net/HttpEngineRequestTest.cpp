@@ -80,6 +80,7 @@ TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
     engine->setRequestHeader("Cookie", "a=1; b=2");
     engine->setRequestHeader("X-Twice", "first");
     engine->setRequestHeader("X-Twice", "second");
+    engine->setRequestHeader("X-Blank-After ", "after the name");
     engine->setRequestHeader("!#$%&'*+-.^_`|~09azAZ", "every token character");
     engine->send("");
 
@@ -87,7 +88,7 @@ TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
     for (const char* line :
          {"\r\nX-Plain: value\r\n", "\r\nx-lower-CASE: MiXeD  inner   blanks \r\n", "\r\nX-Gbk: \xC4\xE3\xBA\xC3\r\n",
           "\r\nCookie: a=1; b=2\r\n", "\r\nX-Twice: first\r\nX-Twice: second\r\n",
-          "\r\n!#$%&'*+-.^_`|~09azAZ: every token character\r\n"}) {
+          "\r\nX-Blank-After : after the name\r\n", "\r\n!#$%&'*+-.^_`|~09azAZ: every token character\r\n"}) {
         EXPECT_NE(raw.find(line), std::string::npos) << "missing: " << line;
     }
 }
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // sent, with the rows set before it; a server that met it would stop reading the header block there.
 TEST_P(RequestTest, HeaderNameThatIsNoTokenIsRefused)
 {
-    std::vector<std::string> names = {"\xD6\xD0\xCE\xC4\xC3\xFB", ":authority", ":path", "X-Trailing ", "X Inner"};
+    std::vector<std::string> names = {"\xD6\xD0\xCE\xC4\xC3\xFB", ":authority", ":path", "X Inner", "X-Tab\tInner"};
     for (const char byte : std::string(" ()<>@,;:\\\"/[]?={}\x7F\x80\xA1\xFF", 22)) {
         names.push_back(std::string("X-") + byte + "Name");
     }
@@ -209,7 +210,7 @@ TEST_P(RequestTest, HeaderNameThatIsNoTokenIsRefused)
         engine->open("get", server.url("/"), false, "", "");
         engine->setRequestHeader("X-Before", "1");
         const std::string message = ErrorOf([&] { engine->setRequestHeader(name, "v"); });
-        EXPECT_EQ(message, Utf8ToAnsi(u8"请求头名称含有不允许的字符(只能用字母、数字和 !#$%&'*+-.^_`|~): ") + name);
+        EXPECT_EQ(message, Utf8ToAnsi(u8"请求头名称含有不允许的字符(控制字符或冒号): ") + name);
     }
     EXPECT_EQ(server.connectionCount(), 0u);
 }
