@@ -1,15 +1,11 @@
 #include "app/untFrmMain.h"
 #include "forms/untFrmProxy.h"
 #include "platform/DataProtection.h"
-#include "platform/IniFile.h"
 #include "ui/MenuIcons.h"
-#include "ui/SettingsKeys.h"
-#include "util/ProxyDescriptor.h"
+#include "ui/ProxySettingsFile.h"
 
 #include <QCheckBox>
 #include <QLabel>
-
-namespace K = SettingsKeys;
 
 void TFrmMain::mniProxyClick()
 {
@@ -20,14 +16,13 @@ void TFrmMain::mniProxyClick()
 
 void TFrmMain::LoadProxySettings()
 {
-    const IniFile& ini = settingsFile();
-    FProxy = ProxyDescriptorFor(ReadSetting(ini, K::ProxyServer), ReadSetting(ini, K::ProxyPort));
-    FProxyUser = ReadSetting(ini, K::ProxyUser);
-    std::string stored = ReadSetting(ini, K::ProxyPwd);
-    WipeText(FProxyPwd);
     // A value that does not decrypt gives no password; the proxy window tells the user.
-    FProxyPwd = UnprotectText(stored).text;
-    WipeText(stored);
+    ProxySettings stored = ReadProxySettings(settingsFile()).settings;
+    FProxy = stored.descriptor();
+    FProxyUser = stored.user;
+    WipeText(FProxyPwd);
+    FProxyPwd = stored.password;
+    WipeText(stored.password);
 }
 
 void TFrmMain::chkUseProxyClick()

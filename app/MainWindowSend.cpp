@@ -83,7 +83,7 @@ void TFrmMain::btnSendReqestClick()
     if (!engine) {
         return;
     }
-    engine->open(method, url, false, std::string(), std::string());
+    engine->open(method, url);
     applyProxy(*engine, *kind);
     applyHeaderRows(*engine);
     if (download) {
@@ -128,7 +128,7 @@ std::unique_ptr<HttpEngine> TFrmMain::createEngine(const HttpEngineKind& kind) c
 {
     // A failed creation ends the send without a word, as an unregistered engine would.
     try {
-        std::unique_ptr<HttpEngine> engine = CreateOleObject(kind.progId);
+        std::unique_ptr<HttpEngine> engine = kind.create();
         SetUpEngine(*engine);
         return engine;
     } catch (...) {
@@ -141,7 +141,7 @@ void TFrmMain::applyProxy(HttpEngine& engine, const HttpEngineKind& kind) const
     if (FProxy.empty() || !chkUseProxy->isChecked() || !kind.usesProxy) {
         return;
     }
-    engine.setProxy(kNamedProxy, FProxy);
+    engine.setProxy(ProxySetting::Named, FProxy);
     if (!FProxyUser.empty() && kind.usesProxyCredentials) {
         engine.setProxyCredentials(FProxyUser, FProxyPwd);
     }

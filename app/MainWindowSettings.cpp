@@ -162,15 +162,16 @@ void TFrmMain::restoreHeaderTable()
 
 void TFrmMain::SaveSettings()
 {
-    IniFile& ini = settingsFile();
-    WriteSetting(ini, K::URL, QStringToAnsi(edtUrl->text()));
-    WriteSetting(ini, K::PSData, QStringToAnsi(edtData->text()));
-    WriteSetting(ini, K::Method, decimal(cbbMethod->currentIndex()));
-    WriteSetting(ini, K::HttpComponent, decimal(cbbComponent->currentIndex()));
-    WriteSetting(ini, K::UseProxy, chkUseProxy->isChecked() ? "True" : "False");
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
-    WriteSetting(ini, K::WindowWidth, decimal(size.width()));
-    WriteSetting(ini, K::WindowHeight, decimal(size.height()));
+    settingsFile().WriteStrings({
+        SettingChange(K::URL, QStringToAnsi(edtUrl->text())),
+        SettingChange(K::PSData, QStringToAnsi(edtData->text())),
+        SettingChange(K::Method, decimal(cbbMethod->currentIndex())),
+        SettingChange(K::HttpComponent, decimal(cbbComponent->currentIndex())),
+        SettingChange(K::UseProxy, chkUseProxy->isChecked() ? "True" : "False"),
+        SettingChange(K::WindowWidth, decimal(size.width())),
+        SettingChange(K::WindowHeight, decimal(size.height())),
+    });
     if (m_headersFileUnread && lvwHeaders->rowCount() == 0) {
         return;
     }
@@ -184,10 +185,11 @@ void TFrmMain::mniFontUIClick()
         return;
     }
     setFont(*chosen);
-    IniFile& ini = settingsFile();
-    WriteSetting(ini, K::FontName, QStringToAnsi(chosen->family()));
-    WriteSetting(ini, K::Fontsize, decimal(pointSizeOf(*chosen)));
-    WriteSetting(ini, K::FontChartset, decimal(charsetOf(this)));
+    settingsFile().WriteStrings({
+        SettingChange(K::FontName, QStringToAnsi(chosen->family())),
+        SettingChange(K::Fontsize, decimal(pointSizeOf(*chosen))),
+        SettingChange(K::FontChartset, decimal(charsetOf(this))),
+    });
 }
 
 void TFrmMain::mniFontHTMLClick()
@@ -202,9 +204,10 @@ void TFrmMain::mniFontHTMLClick()
     }
     mmoHtml->setFont(OwnFont(*chosenFont));
     setTextColor(mmoHtml, *chosenColor);
-    IniFile& ini = settingsFile();
-    WriteSetting(ini, K::HTMLFontName, QStringToAnsi(chosenFont->family()));
-    WriteSetting(ini, K::HTMLFontsize, decimal(pointSizeOf(*chosenFont)));
-    WriteSetting(ini, K::HTMLFontColor, decimal(colorValue(*chosenColor)));
-    WriteSetting(ini, K::HTMLFontChartset, decimal(charsetOf(mmoHtml)));
+    settingsFile().WriteStrings({
+        SettingChange(K::HTMLFontName, QStringToAnsi(chosenFont->family())),
+        SettingChange(K::HTMLFontsize, decimal(pointSizeOf(*chosenFont))),
+        SettingChange(K::HTMLFontColor, decimal(colorValue(*chosenColor))),
+        SettingChange(K::HTMLFontChartset, decimal(charsetOf(mmoHtml))),
+    });
 }

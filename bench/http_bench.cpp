@@ -4,6 +4,7 @@
 #include "ProcessMemory.h"
 
 #include "platform/HttpEngine.h"
+#include "platform/HttpEngineKinds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,17 +60,17 @@ void expectSize(int64_t got, int64_t wanted, const char* what)
 
 int64_t engineReceive(const std::string& url)
 {
-    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
-    engine->open("get", url, false, "", "");
+    auto engine = FindHttpEngineKind("ServerXMLHTTP")->create();
+    engine->open("get", url);
     engine->send("");
     return static_cast<int64_t>(engine->responseBody().size());
 }
 
 int64_t engineDownload(const std::string& url, const std::filesystem::path& target)
 {
-    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    auto engine = FindHttpEngineKind("ServerXMLHTTP")->create();
     engine->setResponseFile(target);
-    engine->open("get", url, false, "", "");
+    engine->open("get", url);
     engine->send("");
     return engine->responseSize();
 }

@@ -8,7 +8,7 @@
 #include "ui/MenuIcons.h"
 #include "ui/MessageSeam.h"
 #include "ui/NamedWidgets.h"
-#include "ui/SettingsKeys.h"
+#include "ui/ProxySettingsFile.h"
 #include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
 
@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <limits>
-
-namespace K = SettingsKeys;
 
 namespace {
 
@@ -115,15 +113,13 @@ void TFrmProxy::connectHandlers()
 void TFrmProxy::FormCreate()
 {
     FIniFile = std::make_unique<IniFile>(CurrentAppPaths().settingsFile);
-    edtProxyServer->setText(AnsiToQString(ReadSetting(*FIniFile, K::ProxyServer)));
-    edtProxyPort->setText(AnsiToQString(ReadSetting(*FIniFile, K::ProxyPort)));
-    edtProxyUser->setText(AnsiToQString(ReadSetting(*FIniFile, K::ProxyUser)));
-    std::string stored = ReadSetting(*FIniFile, K::ProxyPwd);
-    UnprotectedText password = UnprotectText(stored);
-    WipeText(stored);
-    edtProxyPwd->setText(AnsiToQString(password.text));
-    WipeText(password.text);
-    m_passwordLost = password.undecryptable;
+    StoredProxySettings stored = ReadProxySettings(*FIniFile);
+    edtProxyServer->setText(AnsiToQString(stored.settings.server));
+    edtProxyPort->setText(AnsiToQString(stored.settings.port));
+    edtProxyUser->setText(AnsiToQString(stored.settings.user));
+    edtProxyPwd->setText(AnsiToQString(stored.settings.password));
+    WipeText(stored.settings.password);
+    m_passwordLost = stored.passwordUndecryptable;
 }
 
 void TFrmProxy::showEvent(QShowEvent* event)
@@ -149,20 +145,15 @@ void TFrmProxy::btnSaveClick()
     if (!FIniFile) {
         throw PollinatorError(Utf8ToAnsi(u8"设置文件不可用: 找不到程序所在的文件夹"));
     }
-    // Protected first: a key that cannot be used stops the save before anything is written.
-    std::string password = QStringToAnsi(edtProxyPwd->text());
-    std::string protectedPassword;
+    ProxySettings typed{QStringToAnsi(edtProxyServer->text()), QStringToAnsi(edtProxyPort->text()),
+                        QStringToAnsi(edtProxyUser->text()), QStringToAnsi(edtProxyPwd->text())};
     try {
-        protectedPassword = ProtectText(password);
+        WriteProxySettings(*FIniFile, typed);
     } catch (...) {
-        WipeText(password);
+        WipeText(typed.password);
         throw;
     }
-    WipeText(password);
-    WriteSetting(*FIniFile, K::ProxyServer, QStringToAnsi(edtProxyServer->text()));
-    WriteSetting(*FIniFile, K::ProxyPort, QStringToAnsi(edtProxyPort->text()));
-    WriteSetting(*FIniFile, K::ProxyUser, QStringToAnsi(edtProxyUser->text()));
-    WriteSetting(*FIniFile, K::ProxyPwd, protectedPassword);
+    WipeText(typed.password);
     close();
 }
 

@@ -4,6 +4,7 @@
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
+#include "util/ProxySettings.h"
 
 #include <algorithm>
 
@@ -30,26 +31,11 @@ std::string wireMethod(const std::string& method)
     return method;
 }
 
-// A port, when the proxy text names one, must be a number libcurl can connect to.
-bool hasUsablePort(const std::string& server)
+// The proxy as libcurl takes it, from the parts ParseProxyAddress found.
+std::string proxyUrlOf(const ProxyAddress& address)
 {
-    std::string_view address(server);
-    if (const size_t scheme = address.find("://"); scheme != std::string_view::npos) {
-        address.remove_prefix(scheme + 3);
-    }
-    address = address.substr(0, address.find('/'));
-    const size_t hostEnd = address.empty() || address.front() != '[' ? 0 : address.find(']');
-    const size_t colon = address.find(':', hostEnd == std::string_view::npos ? 0 : hostEnd);
-    if (colon == std::string_view::npos) {
-        return true;
-    }
-    const std::string_view port = address.substr(colon + 1);
-    if (port.empty() || port.size() > 5
-        || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return false;
-    }
-    const long number = std::stol(std::string(port));
-    return number >= 1 && number <= 65535;
+    const bool ipv6 = address.host.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
 }
 
 std::string limitText(int64_t bytes)
@@ -100,19 +86,13 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_PREREQDATA, this);
 }
 
-void CurlHttpEngine::open(const std::string& method, const std::string& url, bool async, const std::string& user,
-                          const std::string& password)
+void CurlHttpEngine::open(const std::string& method, const std::string& url)
 {
     // A refused open leaves no earlier request behind for send to go to.
     m_opened = false;
-    if (async) {
-        throw PollinatorError(Utf8ToAnsi(u8"HTTP 组件只支持同步请求"));
-    }
     m_method = wireMethod(method);
     m_uri = ToHttpUri(url);
     m_url = url;
-    m_user = user;
-    m_password = password;
     m_headers.clear();
     clearResponse();
     // Here, not in send: a cancel may come before the worker that runs send gets going.
@@ -127,23 +107,23 @@ void CurlHttpEngine::cancel()
     m_curl.wake();
 }
 
-void CurlHttpEngine::setProxy(int setting, const std::string& server)
+void CurlHttpEngine::setProxy(ProxySetting setting, const std::string& server)
 {
-    if (setting != kNamedProxy) {
-        // Default and direct: both mean no proxy, since the environment's proxy settings are never used.
+    if (setting == ProxySetting::Direct) {
         m_proxy.clear();
+        m_proxyUrl.clear();
         return;
     }
-    const bool hasScheme = server.find("://") != std::string::npos;
-    if (server.empty() || server.find_first_of(std::string(" \r\n\0", 4)) != std::string::npos
-        || (hasScheme && LowerAZ(server.substr(0, 7)) != "http://")) {
+    const ParsedProxyAddress parsed = ParseProxyAddress(server);
+    if (parsed.fault == ProxyAddressFault::Host) {
         throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口): ") + server);
     }
-    if (!hasUsablePort(server)) {
+    if (parsed.fault == ProxyAddressFault::Port) {
         // Passed on, a port like "abc" would come back from curl as a host that cannot be resolved.
         throw PollinatorError(Utf8ToAnsi(u8"代理服务器端口无效(应为 1-65535 的数字): ") + server);
     }
     m_proxy = server;
+    m_proxyUrl = proxyUrlOf(parsed.address);
 }
 
 void CurlHttpEngine::setProxyCredentials(const std::string& user, const std::string& password)
@@ -183,9 +163,6 @@ void CurlHttpEngine::send(const std::string& body)
     }
     clearResponse();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
-    m_curl.set(CURLOPT_USERNAME, optionalText(m_user));
-    m_curl.set(CURLOPT_PASSWORD, optionalText(m_password));
-    m_curl.set(CURLOPT_HTTPAUTH, m_user.empty() ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY));
     m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
     applyMethod(body);
     applyProxy();
@@ -239,9 +216,7 @@ void CurlHttpEngine::applyMethod(const std::string& body)
 void CurlHttpEngine::applyProxy()
 {
     // An empty proxy and an empty no-proxy list keep http_proxy, https_proxy and no_proxy out of it.
-    const std::string proxy
-        = m_proxy.empty() || m_proxy.find("://") != std::string::npos ? m_proxy : "http://" + m_proxy;
-    m_curl.set(CURLOPT_PROXY, proxy.c_str());
+    m_curl.set(CURLOPT_PROXY, m_proxyUrl.c_str());
     m_curl.set(CURLOPT_NOPROXY, "");
     m_curl.set(CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
     m_curl.set(CURLOPT_PROXYUSERNAME, optionalText(m_proxyUser));

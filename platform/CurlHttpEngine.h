@@ -19,9 +19,8 @@ class CurlHttpEngine final : public HttpEngine
 public:
     CurlHttpEngine();
 
-    void open(const std::string& method, const std::string& url, bool async, const std::string& user,
-              const std::string& password) override;
-    void setProxy(int setting, const std::string& server) override;
+    void open(const std::string& method, const std::string& url) override;
+    void setProxy(ProxySetting setting, const std::string& server) override;
     void setProxyCredentials(const std::string& user, const std::string& password) override;
     void setRequestHeader(const std::string& name, const std::string& value) override;
     void setResponseFile(const std::filesystem::path& target) override;
@@ -60,10 +59,9 @@ private:
     std::string m_method; // as it goes on the wire
     std::string m_url; // as the caller gave it, for messages
     HttpUri m_uri;
-    std::string m_user;
-    std::string m_password;
     HttpRequestHeaders m_headers;
-    std::string m_proxy; // empty: no proxy at all
+    std::string m_proxy; // as given, for messages; empty: no proxy at all
+    std::string m_proxyUrl; // as libcurl takes it
     std::string m_proxyUser;
     std::string m_proxyPassword;
     std::filesystem::path m_responseFile; // empty: display mode

@@ -6,23 +6,26 @@
 #include <memory>
 #include <string>
 
-// The proxy setting that names a proxy server, as the engines' setProxy numbers it.
-inline constexpr int kNamedProxy = 2;
+// What setProxy does with the server it is given.
+enum class ProxySetting {
+    // No proxy: the environment's proxy settings are never used either.
+    Direct,
+    // Through the server given.
+    Named,
+};
 
-// One synchronous HTTP exchange over libcurl, with the members and order of use of the COM
-// request objects the engine list is named after: open, optional proxy, headers, send, then the
-// response members. Texts are ANSI byte text.
+// One synchronous HTTP exchange, in the order of use of the request objects the engine list is
+// named after: open, optional proxy, headers, send, then the response members. Texts are ANSI
+// byte text.
 // Every failure throws PollinatorError with a message for the user.
 class HttpEngine
 {
 public:
     virtual ~HttpEngine() = default;
 
-    virtual void open(const std::string& method, const std::string& url, bool async, const std::string& user,
-                      const std::string& password)
-        = 0;
-    // setting kNamedProxy routes through `server` ("host:port"); any other setting means no proxy.
-    virtual void setProxy(int setting, const std::string& server) = 0;
+    virtual void open(const std::string& method, const std::string& url) = 0;
+    // Named routes through `server` ("host:port"); Direct means no proxy, whatever `server` says.
+    virtual void setProxy(ProxySetting setting, const std::string& server) = 0;
     virtual void setProxyCredentials(const std::string& user, const std::string& password) = 0;
     virtual void setRequestHeader(const std::string& name, const std::string& value) = 0;
     // Download mode: the body is streamed to this file instead of memory; the old file stays
@@ -53,9 +56,6 @@ public:
     // Display mode only (default 1 GiB): a larger body fails and the message suggests saving to a file.
     virtual void setBodyLimit(int64_t bytes) = 0;
 };
-
-// progId: "MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP" or "WinHttp.WinHttpRequest.5.1"; any other throws.
-std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId);
 
 // Once per process, before the first engine is created (libcurl's global set-up).
 void InitHttpEngines();

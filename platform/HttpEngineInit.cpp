@@ -3,7 +3,6 @@
 #include "platform/CurlHttpEngine.h"
 #include "platform/HttpEngineKinds.h"
 #include "util/AnsiCodePage.h"
-#include "util/ByteText.h"
 #include "util/PollinatorError.h"
 
 #include <curl/curl.h>
@@ -19,15 +18,8 @@ void InitHttpEngines()
     }
 }
 
-std::unique_ptr<HttpEngine> CreateOleObject(const std::string& progId)
+std::unique_ptr<HttpEngine> CreateHttp11Engine()
 {
-    // Class names match without regard to case, as COM class names do.
-    const std::string wanted = LowerAZ(progId);
-    for (const HttpEngineKind& engine : kHttpEngineKinds) {
-        if (wanted == LowerAZ(engine.progId)) {
-            InitHttpEngines();
-            return std::make_unique<CurlHttpEngine>();
-        }
-    }
-    throw PollinatorError(Utf8ToAnsi(u8"无效的类字符串, 无法创建对象: ") + progId);
+    InitHttpEngines();
+    return std::make_unique<CurlHttpEngine>();
 }

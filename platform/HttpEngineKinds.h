@@ -1,25 +1,31 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
-// The three HTTP engines, in the order the window lists them, with what each does with the
-// proxy descriptor.
+class HttpEngine;
+
+// An engine over libcurl that speaks HTTP/1.1, as the three original engines did; sets up libcurl first.
+std::unique_ptr<HttpEngine> CreateHttp11Engine();
+
+// The HTTP engines, in the order the window lists them, with what each does with the proxy
+// descriptor and how one is made.
 struct HttpEngineKind
 {
     // As the engine list shows it.
     const char* caption;
-    // The class name CreateOleObject knows it by.
-    const char* progId;
     // Whether a send through it takes the window's proxy server.
     bool usesProxy;
     // Whether it also takes the proxy user and password.
     bool usesProxyCredentials;
+    // Makes a fresh engine of this kind; throws PollinatorError when it cannot.
+    std::unique_ptr<HttpEngine> (*create)();
 };
 
 inline constexpr HttpEngineKind kHttpEngineKinds[] = {
-    {"ServerXMLHTTP", "MSXML2.ServerXMLHTTP", true, true},
-    {"XMLHTTP", "MSXML2.XMLHTTP", false, false},
-    {"WinHTTP", "WinHttp.WinHttpRequest.5.1", true, false},
+    {"ServerXMLHTTP", true, true, &CreateHttp11Engine},
+    {"XMLHTTP", false, false, &CreateHttp11Engine},
+    {"WinHTTP", true, false, &CreateHttp11Engine},
 };
 
 // The engine whose caption equals `caption` with A-Z compared without regard to case; nullptr

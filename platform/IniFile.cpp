@@ -4,6 +4,7 @@
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
 
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -234,6 +235,25 @@ std::string join(const std::vector<Line>& lines)
     return content;
 }
 
+void applyChange(std::vector<Line>& lines, std::deque<std::string>& written, const std::string& section,
+                 const std::string& key, const std::string& value)
+{
+    constexpr std::string_view kNewLine = "\r\n";
+    const std::string_view keyLine = written.emplace_back(key + "=" + encodeValue(value));
+    const auto span = findSection(lines, section);
+    if (!span) {
+        const std::string_view sectionLine = written.emplace_back("[" + section + "]");
+        insertLines(lines, lines.size(), {{sectionLine, kNewLine}, {keyLine, kNewLine}});
+    } else if (const auto existing = findKey(lines, *span, key)) {
+        // The key keeps its own spelling and spacing; only the value changes.
+        const std::string_view oldLine = lines[*existing].text;
+        lines[*existing].text
+            = written.emplace_back(std::string(oldLine.substr(0, oldLine.find('=') + 1)) + encodeValue(value));
+    } else {
+        insertLines(lines, span->insertAt, {{keyLine, kNewLine}});
+    }
+}
+
 } // namespace
 
 IniFile::IniFile(std::filesystem::path path)
@@ -264,24 +284,20 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    checkNames(section, key);
+    WriteStrings({{section, key, value}});
+}
+
+void IniFile::WriteStrings(const std::vector<Change>& changes)
+{
+    for (const Change& change : changes) {
+        checkNames(change.section, change.key);
+    }
     const std::string content = ReadWholeFile(m_path).value_or(std::string());
     std::vector<Line> lines = splitLines(content);
-    const std::string keyLine = key + "=" + encodeValue(value);
-    std::string replaced;
-    const std::string sectionLine = "[" + section + "]";
-    constexpr std::string_view kNewLine = "\r\n";
-
-    const auto span = findSection(lines, section);
-    if (!span) {
-        insertLines(lines, lines.size(), {{sectionLine, kNewLine}, {keyLine, kNewLine}});
-    } else if (const auto existing = findKey(lines, *span, key)) {
-        // The key keeps its own spelling and spacing; only the value changes.
-        const std::string_view oldLine = lines[*existing].text;
-        replaced = std::string(oldLine.substr(0, oldLine.find('=') + 1)) + encodeValue(value);
-        lines[*existing].text = replaced;
-    } else {
-        insertLines(lines, span->insertAt, {{keyLine, kNewLine}});
+    // The lines look into these texts; a deque keeps each where it is as more are added.
+    std::deque<std::string> written;
+    for (const Change& change : changes) {
+        applyChange(lines, written, change.section, change.key, change.value);
     }
     ReplaceFileContents(m_path, join(lines));
 }

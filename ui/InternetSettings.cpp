@@ -4,7 +4,7 @@
 #include "platform/DataProtection.h"
 #include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
-#include "util/ProxyDescriptor.h"
+#include "util/ProxySettings.h"
 
 #include <QAuthenticator>
 #include <QEventLoop>
@@ -177,11 +177,11 @@ QNetworkProxy proxyFor(const std::string& proxy)
     if (proxy.empty()) {
         return QNetworkProxy(QNetworkProxy::NoProxy);
     }
-    const std::optional<ProxyAddress> address = ParseProxyAddress(proxy);
-    if (!address) {
+    const ParsedProxyAddress parsed = ParseProxyAddress(proxy);
+    if (parsed.fault != ProxyAddressFault::None) {
         throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口, 端口 1-65535): ") + proxy);
     }
-    return QNetworkProxy(QNetworkProxy::HttpProxy, AnsiToQString(address->host), address->port);
+    return QNetworkProxy(QNetworkProxy::HttpProxy, AnsiToQString(parsed.address.host), parsed.address.port);
 }
 
 bool isCurrentProxy(const QString& proxyHost)

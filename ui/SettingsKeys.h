@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Every key of the settings file with its section and the value it reads as when absent. Windows
 // read and write settings only through these entries. Texts are ANSI byte text.
@@ -56,4 +57,10 @@ inline std::string ReadSetting(const IniFile& ini, const SettingKey& key)
 inline void WriteSetting(IniFile& ini, const SettingKey& key, const std::string& value)
 {
     ini.WriteString(std::string(key.section), std::string(key.name), value);
+}
+
+// One key's new value, for IniFile::WriteStrings: a save of several keys writes the file once.
+inline IniFile::Change SettingChange(const SettingKey& key, std::string value)
+{
+    return {std::string(key.section), std::string(key.name), std::move(value)};
 }

@@ -3,6 +3,7 @@
 #include "net/Tinyproxy.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
+#include "support/FileReplaceWatch.h"
 #include "support/LoopbackServer.h"
 #include "ui/MenuIcons.h"
 #include "ui/SettingsKeys.h"
@@ -150,11 +151,13 @@ TEST_F(ProxyWindowTest, EnterAndEscapePressNothing)
 
 TEST_F(ProxyWindowTest, SaveStoresTheBoxesAsTypedAndThePasswordProtected)
 {
+    FileReplaceWatch watch(m_dir.file("pollinator.ini"));
     editProxy([](TFrmProxy& form) {
         EXPECT_EQ(form.edtProxyServer->text(), QString());
         fill(form, " proxy.lan ", " 3128", "alice", "s3cret pass");
         form.btnSave->click();
     });
+    EXPECT_EQ(watch.replaces(), 1) << "all four keys in one replace of the file";
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(K::ProxyServer), " proxy.lan ");
     EXPECT_EQ(stored(K::ProxyPort), " 3128");

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/HeadersFile.h"
 #include "platform/IniFile.h"
+#include "support/FileReplaceWatch.h"
 #include "support/TempDir.h"
 #include "ui/FontDialogSeam.h"
 #include "ui/HeaderTable.h"
@@ -313,6 +314,25 @@ TEST_F(SettingsTest, SaveWritesItsKeysInOrderAndNoFontOrProxyKeys)
     EXPECT_EQ(iniText(),
               "[History]\r\nURL=\r\nPSData=\r\nMethod=0\r\nHttpComponent=0\r\n"
               "WindowWidth=900\r\nWindowHeight=700\r\n[Options]\r\nUseProxy=False\r\n");
+}
+
+// Each save is one replace of the file, so that a failure leaves the old settings whole, never half of them.
+TEST_F(SettingsTest, CloseAndEachFontCommandReplaceTheSettingsFileOnce)
+{
+    FileReplaceWatch watch(iniPath());
+    auto window = start();
+    m_fontDialogs.fonts.push_back(QFont(QStringLiteral("Noto Sans Mono")));
+    window->mniFontUI->trigger();
+    EXPECT_EQ(watch.replaces(), 1);
+    m_fontDialogs.fonts.push_back(QFont(QStringLiteral("Noto Serif")));
+    m_fontDialogs.colors.push_back(QColor(255, 0, 0));
+    window->mniFontHTML->trigger();
+    EXPECT_EQ(watch.replaces(), 2);
+    window->close();
+    EXPECT_EQ(watch.replaces(), 3);
+    EXPECT_EQ(stored("Options", "FontName"), "Noto Sans Mono");
+    EXPECT_EQ(stored("Options", "HTMLFontColor"), "255");
+    EXPECT_EQ(stored("History", "WindowHeight"), "700");
 }
 
 TEST_F(SettingsTest, HeadersSurviveAStartWhoseSettingsFailed)

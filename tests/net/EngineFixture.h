@@ -7,20 +7,22 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-// Every engine's class name, for tests that run once per engine.
-inline const std::vector<const char*> kProgIds = [] {
-    std::vector<const char*> ids;
+// Every engine's caption, for tests that run once per engine.
+inline const std::vector<const char*> kEngineCaptions = [] {
+    std::vector<const char*> captions;
     for (const HttpEngineKind& engine : kHttpEngineKinds) {
-        ids.push_back(engine.progId);
+        captions.push_back(engine.caption);
     }
-    return ids;
+    return captions;
 }();
 
-// A name fit for a test: "MSXML2.ServerXMLHTTP" -> "MSXML2_ServerXMLHTTP".
-inline std::string ProgIdTestName(const testing::TestParamInfo<const char*>& info)
+// A name fit for a test: the caption with anything but letters and digits as "_".
+inline std::string EngineTestName(const testing::TestParamInfo<const char*>& info)
 {
     std::string name = info.param;
     for (char& c : name) {
@@ -29,6 +31,16 @@ inline std::string ProgIdTestName(const testing::TestParamInfo<const char*>& inf
         }
     }
     return name;
+}
+
+// A fresh engine of the kind the engine list shows as `caption`.
+inline std::unique_ptr<HttpEngine> CreateEngine(const std::string& caption)
+{
+    const HttpEngineKind* const kind = FindHttpEngineKind(caption);
+    if (!kind) {
+        throw std::invalid_argument("no engine kind " + caption);
+    }
+    return kind->create();
 }
 
 // The message of the PollinatorError that `action` throws; fails the test when it throws none.
@@ -51,14 +63,14 @@ class EngineTest : public testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        engine = CreateOleObject(GetParam());
+        engine = CreateEngine(GetParam());
         engine->setTimeouts(5000, 5000);
     }
 
     // The workflow's order: open, headers, Content-Length for a body, send.
     void exchange(const std::string& method, const std::string& path, const std::string& body = std::string())
     {
-        engine->open(method, server.url(path), false, "", "");
+        engine->open(method, server.url(path));
         if (method != "get") {
             engine->setRequestHeader("Content-Length", std::to_string(body.size()));
         }

@@ -50,17 +50,17 @@ TEST_P(ErrorDetailLine, UnreachableServer)
         LoopbackServer closed;
         return closed.url("/gone");
     }(); // its port is free again once the server is gone
-    engine->open("get", url, false, "", "");
+    engine->open("get", url);
     ExpectSentenceThenDetail(ErrorOf([&] { engine->send(""); }), u8"无法连接到服务器", url);
 }
 
 TEST_P(ErrorDetailLine, BrokenChunkedBody)
 {
     server.respondWith(std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nbody\r\n0\r\n\r\n"));
-    engine->open("get", server.url("/chunks"), false, "", "");
+    engine->open("get", server.url("/chunks"));
     ExpectSentenceThenDetail(ErrorOf([&] { engine->send(""); }), u8"服务器的分块传输编码无效", server.url("/chunks"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ErrorDetailLine, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ErrorDetailLine, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace

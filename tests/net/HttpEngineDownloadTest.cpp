@@ -125,10 +125,10 @@ TEST_P(FailedDownloadTest, LeavesTheOldFileAsItWasAndNoTemporaryFile)
     writeFile(target, old);
     LoopbackServer server;
     GetParam().behave(server);
-    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    auto engine = CreateEngine("ServerXMLHTTP");
     engine->setTimeouts(5000, 300);
     engine->setResponseFile(target);
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
 
     EXPECT_FALSE(ErrorOf([&] { engine->send(""); }).empty());
     EXPECT_EQ(readFile(target), old);
@@ -278,7 +278,7 @@ TEST_P(DownloadTest, TargetThatCannotBeWrittenIsNamedInTheError)
     target = folder.file("no such folder") / "saved.bin";
     server.respondWith(okResponse("body"));
     engine->setResponseFile(target);
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(target.string())), std::string::npos) << message;
@@ -298,6 +298,6 @@ TEST_P(DownloadTest, TargetThatIsAFolderFailsAfterTheTransferWithoutLeftovers)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"a folder"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DownloadTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DownloadTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace

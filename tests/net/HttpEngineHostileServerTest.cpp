@@ -82,10 +82,10 @@ TEST_P(HostileServerTest, EndsInAClearErrorOrAWholeResponse)
     const HostileServer& c = GetParam();
     LoopbackServer server;
     c.behave(server);
-    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    auto engine = CreateEngine("ServerXMLHTTP");
     engine->setTimeouts(5000, c.idleMs);
     engine->setBodyLimit(c.bodyLimit);
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
 
     if (c.error.empty()) {
         engine->send("");
@@ -224,9 +224,9 @@ TEST_P(RedirectTargetTest, FailureNamesTheTargetNotTheFirstUrl)
     const std::string location = c.location();
     LoopbackServer first;
     redirectTo(first, location);
-    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    auto engine = CreateEngine("ServerXMLHTTP");
     engine->setTimeouts(5000, 5000);
-    engine->open("get", first.url("/start"), false, "", "");
+    engine->open("get", first.url("/start"));
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(c.error)), std::string::npos) << AnsiToUtf8(message);

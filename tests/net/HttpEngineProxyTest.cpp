@@ -48,8 +48,8 @@ TEST_P(ProxyTest, NamedProxyCarriesTheRequest)
     Tinyproxy proxy;
     ASSERT_TRUE(proxy.ready());
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nproxied!");
-    engine->open("get", server.url("/via"), false, "", "");
-    engine->setProxy(2, proxy.address());
+    engine->open("get", server.url("/via"));
+    engine->setProxy(ProxySetting::Named, proxy.address());
     engine->send("");
 
     EXPECT_EQ(engine->responseBody(), "proxied!");
@@ -67,8 +67,8 @@ TEST_P(ProxyTest, ProxyCredentialsAnswerTheProxysChallenge)
         }
         return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     });
-    engine->open("get", "http://origin.invalid/path?q=1", false, "", "");
-    engine->setProxy(2, "127.0.0.1:" + std::to_string(server.port()));
+    engine->open("get", "http://origin.invalid/path?q=1");
+    engine->setProxy(ProxySetting::Named, "127.0.0.1:" + std::to_string(server.port()));
     engine->setProxyCredentials("proxyuser", "proxy pass");
     engine->send("");
 
@@ -78,12 +78,26 @@ TEST_P(ProxyTest, ProxyCredentialsAnswerTheProxysChallenge)
     EXPECT_EQ(last.header("Proxy-Authorization"), "Basic cHJveHl1c2VyOnByb3h5IHBhc3M=");
 }
 
+TEST_P(ProxyTest, APortInAnyFormOfTheIntegerConversionReachesThatPort)
+{
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    const std::string port = std::to_string(server.port());
+    for (const std::string& proxy : {"127.0.0.1:  " + port, "127.0.0.1:+" + port, "HTTP://127.0.0.1:00" + port}) {
+        SCOPED_TRACE(proxy);
+        engine->open("get", "http://origin.invalid/");
+        engine->setProxy(ProxySetting::Named, proxy);
+        engine->send("");
+        EXPECT_EQ(engine->status(), 200);
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
 TEST_P(ProxyTest, UrlGoesOutAsUriWithIdnaHostAndEncodedPath)
 {
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     // 中文.example/路径 x?q=值&k=%41#片段, typed as ANSI text
-    engine->open("get", Utf8ToAnsi(u8"中文.example/路径 x?q=值&k=%41#片段"), false, "", "");
-    engine->setProxy(2, "127.0.0.1:" + std::to_string(server.port()));
+    engine->open("get", Utf8ToAnsi(u8"中文.example/路径 x?q=值&k=%41#片段"));
+    engine->setProxy(ProxySetting::Named, "127.0.0.1:" + std::to_string(server.port()));
     engine->send("");
 
     EXPECT_EQ(onlyRequest().target, "http://xn--fiq228c.example/%E8%B7%AF%E5%BE%84%20x?q=%E5%80%BC&k=%41");
@@ -94,15 +108,15 @@ TEST_P(ProxyTest, EnvironmentProxySettingsAreNeverUsed)
     const std::string deadProxy = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
     ScopedEnvironment http("http_proxy", deadProxy);
     ScopedEnvironment all("ALL_PROXY", deadProxy);
-    engine->open("get", server.url("/direct"), false, "", "");
+    engine->open("get", server.url("/direct"));
     engine->send("");
     EXPECT_EQ(onlyRequest().target, "/direct");
 
     // no_proxy must not route around a proxy that was set either.
     LoopbackServer proxy;
     ScopedEnvironment noProxy("no_proxy", "*");
-    engine->open("get", "http://origin.invalid/", false, "", "");
-    engine->setProxy(2, "127.0.0.1:" + std::to_string(proxy.port()));
+    engine->open("get", "http://origin.invalid/");
+    engine->setProxy(ProxySetting::Named, "127.0.0.1:" + std::to_string(proxy.port()));
     engine->send("");
     ASSERT_TRUE(proxy.waitForRequests(1, 5000));
     EXPECT_EQ(proxy.requests().at(0).target, "http://origin.invalid/");
@@ -111,8 +125,8 @@ TEST_P(ProxyTest, EnvironmentProxySettingsAreNeverUsed)
 TEST_P(ProxyTest, UnreachableProxyIsNamedInTheError)
 {
     const std::string proxy = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
-    engine->open("get", server.url("/"), false, "", "");
-    engine->setProxy(2, proxy);
+    engine->open("get", server.url("/"));
+    engine->setProxy(ProxySetting::Named, proxy);
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(u8"无法连接到代理服务器")), std::string::npos) << message;
@@ -122,22 +136,23 @@ TEST_P(ProxyTest, UnreachableProxyIsNamedInTheError)
 
 TEST_P(ProxyTest, DirectSettingAndInvalidServersUseNoProxy)
 {
-    engine->open("get", server.url("/"), false, "", "");
-    engine->setProxy(2, "127.0.0.1:1");
-    engine->setProxy(1, "");
+    engine->open("get", server.url("/"));
+    engine->setProxy(ProxySetting::Named, "127.0.0.1:1");
+    engine->setProxy(ProxySetting::Direct, "");
     engine->send("");
     EXPECT_EQ(onlyRequest().target, "/");
 
-    for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1"}) {
-        EXPECT_FALSE(ErrorOf([&] { engine->setProxy(2, invalid); }).empty()) << invalid;
+    for (const char* invalid : {"", "socks5://127.0.0.1:1080", "host:80\r\nX: 1", "proxyhost", "user@host:80"}) {
+        EXPECT_FALSE(ErrorOf([&] { engine->setProxy(ProxySetting::Named, invalid); }).empty()) << invalid;
     }
     // A port that is no number libcurl can use is named as such, not reported later as a host that won't resolve.
-    for (const char* badPort : {"127.0.0.1:abc", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "http://[::1]:x8"}) {
-        const std::string message = ErrorOf([&] { engine->setProxy(2, badPort); });
+    for (const char* badPort : {"127.0.0.1:abc", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "http://[::1]:x8",
+                                "http://127.0.0.1:65535/"}) {
+        const std::string message = ErrorOf([&] { engine->setProxy(ProxySetting::Named, badPort); });
         EXPECT_NE(message.find(Utf8ToAnsi(u8"代理服务器端口无效")), std::string::npos) << badPort << ": " << message;
     }
-    for (const char* usable : {"127.0.0.1:8080", "http://127.0.0.1:65535/", "[::1]:3128", "proxyhost"}) {
-        EXPECT_NO_THROW(engine->setProxy(2, usable)) << usable;
+    for (const char* usable : {"127.0.0.1:8080", "http://127.0.0.1:65535", "[::1]:3128", "::1:3128", "S:+8080"}) {
+        EXPECT_NO_THROW(engine->setProxy(ProxySetting::Named, usable)) << usable;
     }
 }
 
@@ -156,8 +171,8 @@ TEST_P(ProxyTest, GuardedTinyproxyTakesTheRightCredentials)
     Tinyproxy proxy(GuardedConfig(server));
     ASSERT_TRUE(proxy.ready());
     server.respondWith("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\ninside");
-    engine->open("get", server.url("/guarded"), false, "", "");
-    engine->setProxy(2, proxy.address());
+    engine->open("get", server.url("/guarded"));
+    engine->setProxy(ProxySetting::Named, proxy.address());
     engine->setProxyCredentials("alice", "right-pass");
     engine->send("");
 
@@ -196,8 +211,8 @@ TEST_P(ProxyTest, ProxyAuthenticationRefusalIsAnErrorNotAPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path target = folder.file("saved.html");
-        engine->open("get", server.url("/never"), false, "", "");
-        engine->setProxy(2, c.proxy);
+        engine->open("get", server.url("/never"));
+        engine->setProxy(ProxySetting::Named, c.proxy);
         if (!c.user.empty()) {
             engine->setProxyCredentials(c.user, "wrong-pass");
         }
@@ -210,12 +225,12 @@ TEST_P(ProxyTest, ProxyAuthenticationRefusalIsAnErrorNotAPage)
         EXPECT_EQ(engine->responseBody(), "");
         EXPECT_EQ(engine->status(), 0);
         EXPECT_FALSE(std::filesystem::exists(target));
-        engine = CreateOleObject(GetParam());
+        engine = CreateEngine(GetParam());
         engine->setTimeouts(5000, 5000);
     }
     EXPECT_EQ(server.connectionCount(), 0u) << "a refused request reached the site";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ProxyTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ProxyTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace

@@ -8,7 +8,7 @@ using RequestTest = EngineTest;
 
 TEST_P(RequestTest, GetSendsNoBodyEvenWhenDataIsGiven)
 {
-    engine->open("get", server.url("/page"), false, "", "");
+    engine->open("get", server.url("/page"));
     engine->send("ignored=data");
 
     const RecordedRequest request = onlyRequest();
@@ -39,7 +39,7 @@ TEST_P(PostTest, PostSendsOneContentLengthAndExactlyTheBodyBytes)
     for (const PostBody& body : bodies) {
         SCOPED_TRACE(body.name);
         LoopbackServer fresh;
-        engine->open("post", fresh.url("/submit"), false, "", "");
+        engine->open("post", fresh.url("/submit"));
         engine->setRequestHeader("Content-Length", std::to_string(body.bytes.size()));
         engine->send(body.bytes);
 
@@ -64,7 +64,7 @@ TEST_P(RequestTest, MethodNamesGoOnTheWireInUpperCase)
     size_t count = 0;
     for (const auto& [given, wire] : methods) {
         SCOPED_TRACE(given);
-        engine->open(given, server.url("/"), false, "", "");
+        engine->open(given, server.url("/"));
         engine->send("");
         ASSERT_TRUE(server.waitForRequests(++count, 5000));
         EXPECT_EQ(server.requests().back().method, wire);
@@ -73,7 +73,7 @@ TEST_P(RequestTest, MethodNamesGoOnTheWireInUpperCase)
 
 TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
 {
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
     engine->setRequestHeader("X-Plain", "value");
     engine->setRequestHeader("x-lower-CASE", "MiXeD  inner   blanks ");
     engine->setRequestHeader("X-Gbk", "\xC4\xE3\xBA\xC3");
@@ -95,7 +95,7 @@ TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
 
 TEST_P(RequestTest, BlankValueDoesNotRemoveTheEnginesOwnHeader)
 {
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
     engine->setRequestHeader("Accept", "   ");
     engine->send("");
 
@@ -118,11 +118,11 @@ class DefaultHeaderTest : public testing::TestWithParam<DefaultHeaderCase>
 TEST_P(DefaultHeaderTest, UserAgentAndAcceptHaveDefaultsThatRowsOverride)
 {
     const DefaultHeaderCase& c = GetParam();
-    for (const char* progId : kProgIds) {
-        SCOPED_TRACE(progId);
+    for (const char* caption : kEngineCaptions) {
+        SCOPED_TRACE(caption);
         LoopbackServer server;
-        auto engine = CreateOleObject(progId);
-        engine->open("get", server.url("/"), false, "", "");
+        auto engine = CreateEngine(caption);
+        engine->open("get", server.url("/"));
         for (const auto& [name, value] : c.rows) {
             engine->setRequestHeader(name, value);
         }
@@ -161,8 +161,8 @@ TEST_P(UnsafeHeaderTest, IsRefusedAndNeverReachesTheServer)
 {
     const UnsafeHeader& c = GetParam();
     LoopbackServer server;
-    auto engine = CreateOleObject("MSXML2.ServerXMLHTTP");
-    engine->open("get", server.url("/"), false, "", "");
+    auto engine = CreateEngine("ServerXMLHTTP");
+    engine->open("get", server.url("/"));
 
     const std::string message = ErrorOf([&] { engine->setRequestHeader(c.header, c.value); });
     EXPECT_NE(message.find(Utf8ToAnsi(c.error)), std::string::npos) << AnsiToUtf8(message);
@@ -218,42 +218,27 @@ TEST_P(RequestTest, HeaderNameThatIsNoTokenIsRefused)
 TEST_P(RequestTest, UrlWithANulIsRefusedInsteadOfCutShort)
 {
     const std::string url = server.url("/kept") + std::string("\0/lost", 6);
-    engine->open("get", server.url("/earlier"), false, "", "");
-    const std::string message = ErrorOf([&] { engine->open("get", url, false, "", ""); });
+    engine->open("get", server.url("/earlier"));
+    const std::string message = ErrorOf([&] { engine->open("get", url); });
     EXPECT_NE(message.find(server.url("/kept") + "%00/lost"), std::string::npos) << AnsiToUtf8(message);
     EXPECT_FALSE(ErrorOf([&] { engine->send(""); }).empty()) << "neither the refused URL nor the earlier one is sent";
     EXPECT_EQ(server.connectionCount(), 0u);
 }
 
-TEST_P(RequestTest, CredentialsGivenToOpenAnswerTheServersChallenge)
+TEST(HttpEngineKinds, KnowTheThreeEnginesByCaptionAndMakeEach)
 {
-    server.respondWith([](const RecordedRequest& request) -> std::string {
-        if (request.header("Authorization").empty()) {
-            return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n";
-        }
-        return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
-    });
-    engine->open("get", server.url("/"), false, "user", "secret");
-    engine->send("");
-
-    EXPECT_EQ(engine->status(), 200);
-    EXPECT_EQ(engine->responseBody(), "in");
-    EXPECT_EQ(server.requests().back().header("Authorization"), "Basic dXNlcjpzZWNyZXQ=");
-}
-
-TEST(CreateOleObject, KnowsTheThreeEnginesAndRefusesAnyOtherName)
-{
-    for (const char* progId : {"MSXML2.ServerXMLHTTP", "MSXML2.XMLHTTP", "WinHttp.WinHttpRequest.5.1"}) {
-        EXPECT_NE(CreateOleObject(progId), nullptr) << progId;
+    ASSERT_EQ(kEngineCaptions.size(), 3u);
+    for (const char* caption : {"ServerXMLHTTP", "XMLHTTP", "WinHTTP", "serverxmlhttp"}) {
+        const HttpEngineKind* const kind = FindHttpEngineKind(caption);
+        ASSERT_NE(kind, nullptr) << caption;
+        EXPECT_NE(kind->create(), nullptr) << caption;
     }
-    EXPECT_EQ(kProgIds.size(), 3u);
-    EXPECT_NE(CreateOleObject("msxml2.serverxmlhttp"), nullptr) << "class names ignore case";
-    for (const char* unknown : {"", "MSXML2.DOMDocument", "WinHttp.WinHttpRequest", "HTMLFILE", "serverxmlhttp"}) {
-        EXPECT_FALSE(ErrorOf([&] { CreateOleObject(unknown); }).empty()) << unknown;
+    for (const char* unknown : {"", "MSXML2.ServerXMLHTTP", "WinHttp.WinHttpRequest.5.1", "HTMLFILE", "XMLHTTP "}) {
+        EXPECT_EQ(FindHttpEngineKind(unknown), nullptr) << unknown;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RequestTest, testing::ValuesIn(kProgIds), ProgIdTestName);
-INSTANTIATE_TEST_SUITE_P(Engines, PostTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, RequestTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, PostTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace

@@ -84,8 +84,8 @@ TEST_P(FramingTest, WholeBodyArrivesWhateverTheFraming)
 {
     LoopbackServer server;
     server.respondWith(GetParam().response);
-    auto engine = CreateOleObject("MSXML2.XMLHTTP");
-    engine->open("get", server.url("/"), false, "", "");
+    auto engine = CreateEngine("XMLHTTP");
+    engine->open("get", server.url("/"));
     engine->send("");
 
     EXPECT_EQ(engine->status(), 200);
@@ -120,8 +120,8 @@ TEST_P(HeaderBlockTest, HeaderLinesAsReceivedEachEndingWithCrLf)
     const HeaderBlock& c = GetParam();
     LoopbackServer server;
     server.respondWith(c.response);
-    auto engine = CreateOleObject("WinHttp.WinHttpRequest.5.1");
-    engine->open("get", server.url("/"), false, "", "");
+    auto engine = CreateEngine("WinHTTP");
+    engine->open("get", server.url("/"));
     engine->send("");
 
     EXPECT_EQ(engine->getAllResponseHeaders(), c.headers);
@@ -155,7 +155,7 @@ TEST_P(ResponseTest, UnreachablePortIsReportedWithTheUrl)
         LoopbackServer closed;
         return closed.url("/gone");
     }(); // its port is free again once the server is gone
-    engine->open("get", url, false, "", "");
+    engine->open("get", url);
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(u8"无法连接到服务器")), std::string::npos) << message;
@@ -166,7 +166,7 @@ TEST_P(ResponseTest, ServerThatStopsAnsweringTimesOut)
 {
     server.neverAnswer();
     engine->setTimeouts(5000, 300);
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(u8"操作超时")), std::string::npos) << message;
@@ -179,7 +179,7 @@ TEST_P(ResponseTest, BodyThatStallsHalfwayTimesOut)
     stall.holdOpen = true;
     server.respondWithScript(stall);
     engine->setTimeouts(5000, 300);
-    engine->open("get", server.url("/"), false, "", "");
+    engine->open("get", server.url("/"));
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(u8"操作超时")), std::string::npos) << message;
@@ -191,7 +191,7 @@ TEST_P(ResponseTest, MalformedUrlIsRefusedAtOpen)
 {
     for (const char* url :
          {"http://", "http://exa mple.com/", "http://host:99999/", "ftp://example.com/", "file:///etc/passwd"}) {
-        EXPECT_FALSE(ErrorOf([&] { engine->open("get", url, false, "", ""); }).empty()) << url;
+        EXPECT_FALSE(ErrorOf([&] { engine->open("get", url); }).empty()) << url;
     }
     EXPECT_EQ(server.connectionCount(), 0u);
 }
@@ -218,11 +218,11 @@ TEST_P(ContentLengthTest, DifferingValuesAreInvalidFramingAndIdenticalOnesOneLen
     const LengthCase& c = GetParam();
     LoopbackServer server;
     server.respondWith("HTTP/1.1 200 OK\r\n" + c.lengthLines + "\r\n\r\nabcdefgh");
-    for (const char* progId : kProgIds) {
-        SCOPED_TRACE(progId);
-        auto engine = CreateOleObject(progId);
+    for (const char* caption : kEngineCaptions) {
+        SCOPED_TRACE(caption);
+        auto engine = CreateEngine(caption);
         engine->setTimeouts(5000, 5000);
-        engine->open("get", server.url("/"), false, "", "");
+        engine->open("get", server.url("/"));
         if (c.error.empty()) {
             engine->send("");
             EXPECT_EQ(engine->responseBody(), c.body);
@@ -249,6 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
                                u8"Content-Length 有两个不同的值: 8, 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Engines, ResponseTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ResponseTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace

@@ -35,13 +35,13 @@ TEST_P(TlsTest, CertificateThatNoTrustedAuthoritySignedIsRefused)
                             folder.file("cert.pem").string(), "-key", folder.file("key.pem").string(), "-www"},
                            "ACCEPT");
     ASSERT_TRUE(tlsServer.ready());
-    engine->open("get", "https://127.0.0.1:" + std::to_string(port) + "/", false, "", "");
+    engine->open("get", "https://127.0.0.1:" + std::to_string(port) + "/");
 
     const std::string message = ErrorOf([&] { engine->send(""); });
     EXPECT_NE(message.find(Utf8ToAnsi(u8"服务器证书无效")), std::string::npos) << message;
     EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TlsTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, TlsTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "support/FileReplaceWatch.h"
 #include "support/OpenFiles.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -190,6 +191,60 @@ TEST_F(IniFileTest, NamesThatWouldBreakTheFileAreRefused)
     EXPECT_THROW(m_ini.WriteString("History", "UR\nL", "x"), PollinatorError);
     EXPECT_THROW(m_ini.WriteString("History", "", "x"), PollinatorError);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
+}
+
+TEST_F(IniFileTest, ABatchMakesWhatItsWritesOneByOneWouldInOneReplace)
+{
+    const std::string before = "[Options]\r\nfontname=old\r\n; note\r\n\r\n[Other]\r\nA=1";
+    const std::vector<IniFile::Change> changes = {
+        {"History", "URL", "u"},       {"History", "PSData", "p"}, {"OPTIONS", "FontName", "new"},
+        {"Options", "Fontsize", "12"}, {"history", "url", "u2"},   {"Other", "B", " padded "},
+    };
+    const TempDir oneByOne;
+    ReplaceFileContents(oneByOne.file("pollinator.ini"), before);
+    IniFile reference(oneByOne.file("pollinator.ini"));
+    for (const IniFile::Change& change : changes) {
+        reference.WriteString(change.section, change.key, change.value);
+    }
+
+    writeFile(before);
+    FileReplaceWatch watch(iniPath());
+    m_ini.WriteStrings(changes);
+    EXPECT_EQ(watch.replaces(), 1);
+    EXPECT_EQ(FileText(iniPath()), FileText(oneByOne.file("pollinator.ini")));
+    EXPECT_EQ(FileText(iniPath()),
+              "[Options]\r\nfontname=new\r\n; note\r\nFontsize=12\r\n\r\n[Other]\r\nA=1\r\n"
+              "B=\" padded \"\r\n[History]\r\nURL=u2\r\nPSData=p\r\n");
+    EXPECT_EQ(m_ini.ReadString("Other", "B", ""), " padded ");
+}
+
+TEST_F(IniFileTest, ABatchWithOneUnusableNameWritesNothing)
+{
+    const std::string before = "[History]\r\nURL=kept\r\n";
+    writeFile(before);
+    FileReplaceWatch watch(iniPath());
+    EXPECT_THROW(m_ini.WriteStrings({{"History", "URL", "new"}, {"History", "a=b", "x"}}), PollinatorError);
+    EXPECT_EQ(watch.replaces(), 0);
+    EXPECT_EQ(FileText(iniPath()), before);
+}
+
+// The whole batch fails at the one replace, so a save of several keys never leaves half of them written.
+TEST_F(IniFileTest, AFailedBatchLeavesEveryOldValue)
+{
+    const std::string before = "[Options]\r\nProxyServer=old.proxy\r\nProxyPort=8080\r\n";
+    writeFile(before);
+    chmod(m_dir.path().c_str(), 0777);
+    chmod(iniPath().c_str(), 0444);
+    const int code = ExitCodeUnprivileged([this] {
+        try {
+            IniFile(iniPath()).WriteStrings({{"Options", "ProxyServer", "new.proxy"}, {"Options", "ProxyPort", "1"}});
+            return 1;
+        } catch (const PollinatorError&) {
+            return 0;
+        }
+    });
+    EXPECT_EQ(code, 0) << "1: written";
+    EXPECT_EQ(FileText(iniPath()), before);
 }
 
 // The folder lets anyone replace the file by renaming over it; only the file's own mode protects it.
