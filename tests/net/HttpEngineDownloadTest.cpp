@@ -190,18 +190,18 @@ TEST_P(LengthFramingTest, ShortBodyIsNeverTakenAsWhole)
         return request.target == "/final" ? withLength("Content-Length: 3") : c.response;
     });
     const std::string old("old file\0\xFF kept", 15);
-    for (const char* progId : kProgIds) {
+    for (const char* caption : kEngineCaptions) {
         for (const bool download : {false, true}) {
-            SCOPED_TRACE(std::string(progId) + (download ? " download" : " display"));
+            SCOPED_TRACE(std::string(caption) + (download ? " download" : " display"));
             TempDir folder;
             const std::filesystem::path target = folder.file("kept.bin");
             writeFile(target, old);
-            auto engine = CreateOleObject(progId);
+            auto engine = CreateEngine(caption);
             engine->setTimeouts(5000, 5000);
             if (download) {
                 engine->setResponseFile(target);
             }
-            engine->open("get", server.url("/"), false, "", "");
+            engine->open("get", server.url("/"));
             if (c.error.empty()) {
                 engine->send("");
                 EXPECT_EQ(engine->responseSize(), 3);

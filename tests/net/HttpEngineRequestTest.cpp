@@ -207,7 +207,7 @@ TEST_P(RequestTest, HeaderNameThatIsNoTokenIsRefused)
     }
     for (const std::string& name : names) {
         SCOPED_TRACE(AnsiToUtf8(name));
-        engine->open("get", server.url("/"), false, "", "");
+        engine->open("get", server.url("/"));
         engine->setRequestHeader("X-Before", "1");
         const std::string message = ErrorOf([&] { engine->setRequestHeader(name, "v"); });
         EXPECT_EQ(message, Utf8ToAnsi(u8"请求头名称含有不允许的字符(控制字符或冒号): ") + name);
