@@ -70,10 +70,10 @@ void registerTextBenchmarks()
         benchmark::RegisterBenchmark(("IsUTF8String" + input).c_str(), isUtf8StringBench, kind)
             ->Unit(benchmark::kMillisecond);
 #ifdef POLLINATOR_UTF8_X86
-        benchmark::RegisterBenchmark(("IsUtf8Sse2" + input).c_str(), validatorBench, utf8::isUtf8Sse2, kind)
+        benchmark::RegisterBenchmark(("IsUtf8Sse2" + input).c_str(), validatorBench, utf8::IsUtf8Sse2, kind)
             ->Unit(benchmark::kMillisecond);
 #endif
-        benchmark::RegisterBenchmark(("ByteWalk" + input).c_str(), validatorBench, utf8::isUtf8ByteWalk, kind)
+        benchmark::RegisterBenchmark(("ByteWalk" + input).c_str(), validatorBench, utf8::IsUtf8ByteWalk, kind)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("DecodeUTF8String" + input).c_str(), decodeUtf8StringBench, kind)
             ->Unit(benchmark::kMillisecond);

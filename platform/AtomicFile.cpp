@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileError.h"
+#include "platform/FullIo.h"
 #include "platform/PendingFile.h"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ constexpr mode_t kPrivateFileMode = 0600;
 // As the kernel's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
 
-[[noreturn]] void RefuseNonRegular(std::string_view whatUtf8, const std::filesystem::path& path, mode_t mode)
+[[noreturn]] void refuseNonRegular(std::string_view whatUtf8, const std::filesystem::path& path, mode_t mode)
 {
     if (S_ISDIR(mode)) {
         ThrowFileError(whatUtf8, path, EISDIR);
@@ -50,7 +51,7 @@ void refuseUnlessRegularOrMissing(const std::filesystem::path& target, const std
     struct stat info
     { };
     if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        RefuseNonRegular("无法写入文件 ", path, info.st_mode);
+        refuseNonRegular("无法写入文件 ", path, info.st_mode);
     }
 }
 
@@ -72,22 +73,19 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
         ThrowFileError("无法读取文件 ", path, errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        RefuseNonRegular("无法打开文件 ", path, info.st_mode);
+        refuseNonRegular("无法打开文件 ", path, info.st_mode);
     }
     std::string content;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ThrowFileError("无法读取文件 ", path, errno);
+        const FullIoResult got = ReadFully(fd.get(), buffer, sizeof buffer);
+        if (got.error != 0) {
+            ThrowFileError("无法读取文件 ", path, got.error);
         }
-        if (got == 0) {
+        content.append(buffer, got.count);
+        if (got.count < sizeof buffer) {
             return content;
         }
-        content.append(buffer, static_cast<size_t>(got));
     }
 }
 

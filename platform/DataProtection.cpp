@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FullIo.h"
 #include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
 
@@ -64,38 +65,6 @@ void initSodium()
     }
 }
 
-bool readAll(int fd, unsigned char* into, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, into + done, size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const unsigned char* from, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, from + done, size - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
 // Only this user's own private regular file of exactly the key's size is a key: a symbolic link,
 // a file someone else owns or may read, or one of another size is refused, never repaired.
 KeyRead readKeyFile(const std::filesystem::path& file, Key& key)
@@ -124,7 +93,7 @@ KeyRead readKeyFile(const std::filesystem::path& file, Key& key)
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         return {KeyState::Refused, u8"其他用户可以访问它, 权限应为 0600"};
     }
-    if (info.st_size != static_cast<off_t>(kKeyBytes) || !readAll(fd.get(), key.bytes, kKeyBytes)) {
+    if (info.st_size != static_cast<off_t>(kKeyBytes) || ReadFully(fd.get(), key.bytes, kKeyBytes).count != kKeyBytes) {
         return {KeyState::Refused, u8"文件已损坏"};
     }
     return {KeyState::Read, {}};
@@ -142,6 +111,19 @@ void makePrivateFolder(const std::filesystem::path& folder)
     }
 }
 
+// 0 once the key is in the private file and on the disk, else the error that stopped it.
+int writeKeyTo(int fd, const Key& key)
+{
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        return errno;
+    }
+    const int writeError = WriteFully(fd, key.bytes, kKeyBytes).error;
+    if (writeError != 0) {
+        return writeError;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 // Written to a temporary file first and linked into place, so that no reader ever sees half a key
 // and two programs starting at once agree on one key.
 void createKeyFile(const std::filesystem::path& file, Key& key)
@@ -153,9 +135,8 @@ void createKeyFile(const std::filesystem::path& file, Key& key)
         throw PollinatorError(keyFileError(u8"无法创建密钥文件: ", file, systemReason(errno)));
     }
     randombytes_buf(key.bytes, kKeyBytes);
-    const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && writeAll(fd.get(), key.bytes, kKeyBytes)
-        && ::fsync(fd.get()) == 0;
-    const int writeError = errno;
+    const int writeError = writeKeyTo(fd.get(), key);
+    const bool written = writeError == 0;
     const bool linked = written && ::link(temporary.c_str(), file.c_str()) == 0;
     const int linkError = errno;
     ::unlink(temporary.c_str());

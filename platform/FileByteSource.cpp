@@ -1,11 +1,12 @@
 #include "platform/FileByteSource.h"
 
-#include <cerrno>
+#include "platform/FullIo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<FileByteSource> FileByteSource::Open(const char* path)
+std::optional<FileByteSource> FileByteSource::open(const char* path)
 {
     // Non-blocking: opening a named pipe must not wait for a writer.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -39,18 +40,6 @@ bool FileByteSource::read(uint64_t offset, size_t count, void* out) const
     if (offset > m_size || count > m_size - offset) {
         return false;
     }
-    auto* target = static_cast<char*>(out);
-    while (count > 0) {
-        const ssize_t got = ::pread(m_fd, target, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false; // an error, or the file shrank since it was opened
-        }
-        target += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-    }
-    return true;
+    // A short read is an error, or the file shrank since it was opened.
+    return ReadFullyAt(m_fd, out, count, offset).count == count;
 }

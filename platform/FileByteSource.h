@@ -9,7 +9,7 @@
 class FileByteSource : public ByteSource
 {
 public:
-    static std::optional<FileByteSource> Open(const char* path);
+    static std::optional<FileByteSource> open(const char* path);
 
     FileByteSource(FileByteSource&& other) noexcept;
     FileByteSource& operator=(FileByteSource&&) = delete;

@@ -18,7 +18,7 @@ struct ErrorGuard
     std::jmp_buf escape;
 };
 
-[[noreturn]] void LeaveDecoder(j_common_ptr info)
+[[noreturn]] void leaveDecoder(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<ErrorGuard*>(info->err)->escape, 1);
 }
@@ -27,17 +27,17 @@ struct ErrorGuard
 void onMessage(j_common_ptr info, int level)
 {
     if (level < 0) {
-        LeaveDecoder(info);
+        leaveDecoder(info);
     }
 }
 
-void Silent(j_common_ptr) { }
+void silent(j_common_ptr) { }
 
 void watchScans(j_common_ptr common)
 {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
     if (info->progressive_mode && info->input_scan_number > kMaxScans) {
-        LeaveDecoder(common);
+        leaveDecoder(common);
     }
 }
 
@@ -57,9 +57,9 @@ bool decode(std::string_view bytes, RgbPicture& picture)
     ErrorGuard guard;
     jpeg_progress_mgr progress;
     info.err = jpeg_std_error(&guard.manager);
-    guard.manager.error_exit = LeaveDecoder;
+    guard.manager.error_exit = leaveDecoder;
     guard.manager.emit_message = onMessage;
-    guard.manager.output_message = Silent;
+    guard.manager.output_message = silent;
     if (setjmp(guard.escape)) {
         jpeg_destroy_decompress(&info);
         return false;

@@ -1,6 +1,7 @@
 #include "platform/PendingFile.h"
 
 #include "platform/FileError.h"
+#include "platform/FullIo.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -109,15 +110,9 @@ void PendingFile::openNamed(mode_t mode)
 
 void PendingFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno);
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
+    const FullIoResult written = WriteFully(m_fd, bytes.data(), bytes.size());
+    if (written.error != 0) {
+        fail(written.error);
     }
 }
 

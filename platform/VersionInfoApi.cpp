@@ -61,7 +61,7 @@ uint32_t GetFileVersionInfoSizeA(const char* fileName, uint32_t* handle)
     if (!fileName) {
         return 0;
     }
-    const std::optional<FileByteSource> file = FileByteSource::Open(fileName);
+    const std::optional<FileByteSource> file = FileByteSource::open(fileName);
     const std::optional<BlockInFile> block = file ? findBlock(*file) : std::nullopt;
     return block ? bufferSizeFor(block->length) : 0;
 }
@@ -71,7 +71,7 @@ bool GetFileVersionInfoA(const char* fileName, uint32_t /*handle*/, uint32_t len
     if (!fileName || !data) {
         return false;
     }
-    const std::optional<FileByteSource> file = FileByteSource::Open(fileName);
+    const std::optional<FileByteSource> file = FileByteSource::open(fileName);
     const std::optional<BlockInFile> block = file ? findBlock(*file) : std::nullopt;
     // The file may have changed since its size was asked for; a block that outgrew the buffer is refused.
     if (!block || length < bufferSizeFor(block->length) || !file->read(block->offset, block->length, data)) {

@@ -16,7 +16,7 @@ QOpenGLContext* g_deferred = nullptr;
 bool g_made = false;
 
 // Runs while the application object is taken down, before the platform that a context belongs to goes.
-void ReleaseBrowserGraphics()
+void releaseBrowserGraphics()
 {
     if (QOpenGLContext::globalShareContext() == g_deferred) {
         qt_gl_set_global_share_context(nullptr);
@@ -35,7 +35,7 @@ void DeferBrowserGraphics()
     }
     g_deferred = new QOpenGLContext;
     qt_gl_set_global_share_context(g_deferred);
-    qAddPostRoutine(ReleaseBrowserGraphics);
+    qAddPostRoutine(releaseBrowserGraphics);
 }
 
 void MakeBrowserGraphics()

@@ -1,5 +1,7 @@
 #include "ui/FontDialogSeam.h"
 
+#include "ui/Seam.h"
+
 #include <QColorDialog>
 #include <QFontDialog>
 
@@ -22,17 +24,16 @@ public:
     }
 };
 
-QtFontDialogs g_qtDialogs;
-FontDialogSeam* g_seam = &g_qtDialogs;
+Seam<FontDialogSeam, QtFontDialogs> g_fontDialogs;
 
 } // namespace
 
 FontDialogSeam& FontDialogs()
 {
-    return *g_seam;
+    return g_fontDialogs.current();
 }
 
 void SetFontDialogs(FontDialogSeam* seam)
 {
-    g_seam = seam ? seam : &g_qtDialogs;
+    g_fontDialogs.replace(seam);
 }

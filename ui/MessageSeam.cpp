@@ -1,5 +1,7 @@
 #include "ui/MessageSeam.h"
 
+#include "ui/Seam.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -26,17 +28,16 @@ public:
     }
 };
 
-BoxMessages g_boxMessages;
-MessageSeam* g_seam = &g_boxMessages;
+Seam<MessageSeam, BoxMessages> g_messages;
 
 } // namespace
 
 MessageSeam& Messages()
 {
-    return *g_seam;
+    return g_messages.current();
 }
 
 void SetMessages(MessageSeam* seam)
 {
-    g_seam = seam ? seam : &g_boxMessages;
+    g_messages.replace(seam);
 }

@@ -1,5 +1,7 @@
 #include "ui/SaveDialogSeam.h"
 
+#include "ui/Seam.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -57,17 +59,16 @@ public:
     }
 };
 
-FileDialogs g_fileDialogs;
-SaveDialogSeam* g_seam = &g_fileDialogs;
+Seam<SaveDialogSeam, FileDialogs> g_saveDialogs;
 
 } // namespace
 
 SaveDialogSeam& SaveDialogs()
 {
-    return *g_seam;
+    return g_saveDialogs.current();
 }
 
 void SetSaveDialogs(SaveDialogSeam* seam)
 {
-    g_seam = seam ? seam : &g_fileDialogs;
+    g_saveDialogs.replace(seam);
 }

@@ -16,7 +16,7 @@
 namespace {
 
 // Whether two addresses name one document: an empty path is "/", and the fragment is a place in it.
-bool SameDocumentAddress(const QUrl& one, const QUrl& other)
+bool sameDocumentAddress(const QUrl& one, const QUrl& other)
 {
     const auto normal = [](QUrl address) {
         if (address.path().isEmpty()) {
@@ -138,7 +138,7 @@ void WebBrowser::startLoad(const QUrl& url, const QByteArray& accept)
 // replaced; so an event is the target's when it names the target, or comes once the target is known to have begun.
 void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    const bool target = IsTarget(info.url());
+    const bool target = isTarget(info.url());
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_targetStarted = m_targetStarted || target;
         return;
@@ -153,7 +153,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
 
 void WebBrowser::onUrlChanged(const QUrl& url)
 {
-    m_targetStarted = m_targetStarted || IsTarget(url);
+    m_targetStarted = m_targetStarted || isTarget(url);
     if (m_targetStarted) {
         advanceTo(Loaded);
     }
@@ -161,7 +161,7 @@ void WebBrowser::onUrlChanged(const QUrl& url)
 
 void WebBrowser::onMainFrameReady(const QUrl& documentUrl)
 {
-    if (IsTargetDocument(documentUrl)) {
+    if (isTargetDocument(documentUrl)) {
         advanceTo(Interactive);
     }
 }
@@ -170,27 +170,27 @@ void WebBrowser::onFrameComplete(bool mainFrame, const QUrl& documentUrl)
 {
     // The main frame's load event completes the document: Qt's own report of the end goes missing when the
     // navigation began while the one before was still loading.
-    if (mainFrame && IsTargetDocument(documentUrl)) {
+    if (mainFrame && isTargetDocument(documentUrl)) {
         advanceTo(Complete);
     }
     Q_EMIT DocumentComplete();
 }
 
-bool WebBrowser::IsTarget(const QUrl& url) const
+bool WebBrowser::isTarget(const QUrl& url) const
 {
-    return SameDocumentAddress(url, m_target);
+    return sameDocumentAddress(url, m_target);
 }
 
-bool WebBrowser::IsTargetDocument(const QUrl& documentUrl) const
+bool WebBrowser::isTargetDocument(const QUrl& documentUrl) const
 {
     // A redirected target reports under the address it ended at; the document left behind still reports under its
     // own until the target replaces it, and those reports may come after the target's start.
-    return IsTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url() && !isLeftBehind(documentUrl));
+    return isTarget(documentUrl) || (m_targetStarted && documentUrl == m_page->url() && !isLeftBehind(documentUrl));
 }
 
 bool WebBrowser::isLeftBehind(const QUrl& url) const
 {
-    return url == m_leftBehind || SameDocumentAddress(url, m_targetBefore);
+    return url == m_leftBehind || sameDocumentAddress(url, m_targetBefore);
 }
 
 void WebBrowser::advanceTo(ReadyState state)

@@ -60,10 +60,10 @@ private:
     void onMainFrameReady(const QUrl& documentUrl);
     void onFrameComplete(bool mainFrame, const QUrl& documentUrl);
     void advanceTo(ReadyState state);
-    bool IsTarget(const QUrl& url) const;
+    bool isTarget(const QUrl& url) const;
     bool isLeftBehind(const QUrl& url) const;
     // Whether a report of the main frame's document under `documentUrl` is the target's.
-    bool IsTargetDocument(const QUrl& documentUrl) const;
+    bool isTargetDocument(const QUrl& documentUrl) const;
 
     QWebEngineView* m_view = nullptr;
     QWebEngineProfile* m_profile = nullptr;

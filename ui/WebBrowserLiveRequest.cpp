@@ -12,13 +12,13 @@
 
 namespace {
 
-QByteArray Bytes(const std::string& text)
+QByteArray toBytes(const std::string& text)
 {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Names the browser will not put on the wire from a navigation's headers, with A to Z lowered.
-bool BrowserWillNotSend(const std::string& name)
+bool browserWillNotSend(const std::string& name)
 {
     static const std::set<std::string> kRefused = {
         "host", "content-length", "transfer-encoding", "keep-alive", "trailer", "te", "upgrade", "cookie2", "referer"};
@@ -27,7 +27,7 @@ bool BrowserWillNotSend(const std::string& name)
         || lower.find_first_of(" \t") != std::string::npos;
 }
 
-void NoteOnce(std::vector<std::string>& names, const std::string& name)
+void noteOnce(std::vector<std::string>& names, const std::string& name)
 {
     if (std::find(names.begin(), names.end(), name) == names.end()) {
         names.push_back(name);
@@ -48,19 +48,19 @@ LivePageRequest BuildLivePageRequest(const QString& url, bool post, const std::s
             continue;
         }
         check.set(name, value);
-        if (BrowserWillNotSend(name)) {
-            NoteOnce(live.notSent, name);
+        if (browserWillNotSend(name)) {
+            noteOnce(live.notSent, name);
             continue;
         }
         const std::string lower = LowerAZ(name);
         if (std::find(sent.begin(), sent.end(), lower) != sent.end()) {
-            NoteOnce(live.duplicates, name);
+            noteOnce(live.duplicates, name);
         }
         sent.push_back(lower);
         if (lower == "accept") {
-            live.accept = Bytes(value);
+            live.accept = toBytes(value);
         } else {
-            live.request.setHeader(Bytes(name), Bytes(value));
+            live.request.setHeader(toBytes(name), toBytes(value));
         }
     }
 
@@ -71,7 +71,7 @@ LivePageRequest BuildLivePageRequest(const QString& url, bool post, const std::s
     live.request.setUrl(target);
     if (post) {
         live.request.setMethod(QWebEngineHttpRequest::Post);
-        live.request.setPostData(Bytes(postData));
+        live.request.setPostData(toBytes(postData));
         // As the engines send typed post data: a form, unless a Content-Type row says otherwise.
         if (!hasContentType) {
             live.request.setHeader(QByteArrayLiteral("Content-Type"),

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString RandomTag()
+QString randomTag()
 {
     QString tag = QStringLiteral("pollinator-");
     for (int i = 0; i < 4; ++i) {
@@ -19,7 +19,7 @@ QString RandomTag()
 }
 
 // Subframes an offline page may hold: empty and inline frames, which share the page's own origin.
-bool IsInlineFrameUrl(const QUrl& url)
+bool isInlineFrameUrl(const QUrl& url)
 {
     return url.scheme() == QLatin1String("about") || IsOfflinePageUrl(url);
 }
@@ -28,7 +28,7 @@ bool IsInlineFrameUrl(const QUrl& url)
 
 WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
-    , m_reportTag(RandomTag())
+    , m_reportTag(randomTag())
 {
     installReportScripts();
 }
@@ -79,7 +79,7 @@ void WebBrowserPage::loadOwn(const QWebEngineHttpRequest& request)
 bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     if (!isMainFrame) {
-        return !IsOfflinePageUrl(this->url()) || IsInlineFrameUrl(url);
+        return !IsOfflinePageUrl(this->url()) || isInlineFrameUrl(url);
     }
     const qsizetype own = m_ownLoads.indexOf(url);
     if (type == NavigationTypeTyped && own >= 0) {

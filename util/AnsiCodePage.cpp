@@ -92,7 +92,7 @@ size_t gb18030UnitLength(const unsigned char* bytes, size_t available)
 }
 
 // A whole character the target lacks, or a maximal ill-formed subpart: the WHATWG decoder's unit, so that this
-// conversion and the fast one (utf8::decodeToAnsi) give the same U+FFFD for the same bytes.
+// conversion and the fast one (utf8::DecodeToAnsi) give the same U+FFFD for the same bytes.
 size_t utf8UnitLength(const unsigned char* bytes, size_t available)
 {
     return NextUtf8Sequence(bytes, available).length;

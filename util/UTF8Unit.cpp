@@ -60,13 +60,13 @@ std::string JoinStrings(const StringList& list, uint32_t first, uint32_t last)
 
 bool IsUTF8String(std::string_view text)
 {
-    static const utf8::Validator validator = utf8::fastestValidator();
+    static const utf8::Validator validator = utf8::FastestValidator();
     return validator(text);
 }
 
 std::string DecodeUTF8String(std::string_view text)
 {
-    return utf8::decodeToAnsi(text);
+    return utf8::DecodeToAnsi(text);
 }
 
 std::string FormatByteSize(int64_t count)

@@ -1,3 +1,4 @@
+// CookieTextUnit's tests: CookieTextUnitTest.cpp (cases) and this file (random inputs).
 #include "util/CookieTextUnit.h"
 #include "util/LocaleCompare.h"
 #include "util/UTF8Unit.h"

@@ -1,3 +1,4 @@
+// CookieTextUnit's tests: this file (cases) and CookieTextUnitFuzzTest.cpp (random inputs).
 #include "util/CookieTextUnit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// HeaderImport's tests: this file (cases) and HeaderImportFuzzTest.cpp (random clipboard texts).
 #include "util/HeaderImport.h"
 
 #include "util/AnsiCodePage.h"

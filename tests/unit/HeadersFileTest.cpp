@@ -1,3 +1,4 @@
+// HeadersFile's and HeadersText's tests: this file, HeadersTextFuzzTest.cpp (random texts) and AtomicFileTest.cpp.
 #include "platform/HeadersFile.h"
 
 #include "platform/AtomicFile.h"

@@ -1,3 +1,4 @@
+// The help text resources/HelpFile.txt; ResourcesTest.cpp tests how it is loaded.
 #include "platform/Resources.h"
 #include "util/UTF8Unit.h"
 

@@ -1,3 +1,4 @@
+// IniFile's tests: this file (cases), IniFileFuzzTest.cpp (random files and values) and AtomicFileTest.cpp.
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"

@@ -1,3 +1,4 @@
+// PendingFile's tests, and HttpResponseFile's beside them (tests/net/CurlHttpEngineDownloadTest.cpp drives it too).
 #include "platform/PendingFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/HttpResponseFile.h"

@@ -1,3 +1,4 @@
+// Resources' tests: this file and HelpFileTest.cpp (the help text it holds).
 #include "platform/Resources.h"
 
 #include "util/PollinatorError.h"

@@ -1,3 +1,4 @@
+// UTF8Unit's tests: this file (cases) and Gb18030EncoderTest.cpp (DecodeUTF8String's fast path against iconv).
 #include "util/UTF8Unit.h"
 
 #include "util/fast/Utf8Validator.h"
@@ -123,7 +124,7 @@ TEST_P(IsUTF8StringTest, AnswersAsTheByteWalk)
 {
     const Utf8Case& c = GetParam();
     EXPECT_EQ(IsUTF8String(c.text), c.expected);
-    EXPECT_EQ(utf8::isUtf8ByteWalk(c.text), c.expected);
+    EXPECT_EQ(utf8::IsUtf8ByteWalk(c.text), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,9 +28,9 @@ std::vector<Form> formsOnThisMachine()
 {
     std::vector<Form> forms = {{"Dispatched", [](std::string_view text) { return IsUTF8String(text); }}};
 #ifdef POLLINATOR_UTF8_X86
-    forms.push_back({"Sse2", utf8::isUtf8Sse2});
-    if (utf8::cpuHasAvx2()) {
-        forms.push_back({"Avx2", utf8::isUtf8Avx2});
+    forms.push_back({"Sse2", utf8::IsUtf8Sse2});
+    if (utf8::CpuHasAvx2()) {
+        forms.push_back({"Avx2", utf8::IsUtf8Avx2});
     }
 #endif
     return forms;
@@ -124,7 +124,7 @@ class Utf8FormTest : public testing::TestWithParam<Form>
 protected:
     void expectSameAsWalk(const std::string& text)
     {
-        const bool expected = utf8::isUtf8ByteWalk(text);
+        const bool expected = utf8::IsUtf8ByteWalk(text);
         if (GetParam().validator(text) != expected) {
             ADD_FAILURE() << "walk says " << expected << " for " << describe(text);
         }

@@ -1,3 +1,4 @@
+// The version block's tests: this file, VersionInfoApiFuzzTest.cpp (random files) and VersionUnitTest.cpp.
 #include "util/VersionBlockReader.h"
 #include "util/VersionBlockWriter.h"
 

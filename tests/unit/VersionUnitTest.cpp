@@ -1,3 +1,4 @@
+// The version block's tests: VersionBlockTest.cpp, VersionInfoApiFuzzTest.cpp and this file (the version texts).
 #include "platform/VersionUnit.h"
 #include "platform/AppPaths.h"
 #include "platform/VersionInfoApi.h"

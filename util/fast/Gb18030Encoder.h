@@ -2,7 +2,7 @@
 
 // Speed-tuned: the table behind DecodeUTF8String, which converts 2.5 to 5 times as fast as iconv
 // (bench/text_bench: DecodeUTF8String, IconvUtf8ToAnsi). Filled from iconv and held to it, the plain
-// form, for every code by tests/unit/Utf8Gb18030Test.
+// form, for every code by tests/unit/Gb18030EncoderTest.
 
 #include <cstdint>
 #include <cstring>

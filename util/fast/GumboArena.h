@@ -3,7 +3,7 @@
 // Memory-tuned: the parse of a large page holds its whole tree, and this arena keeps it about a
 // third smaller and drops it at once (bench/text_bench_html: HtmlToPlainText with peak memory).
 // The plain form is gumbo's own malloc and free; the arena changes where blocks live, never what
-// the parse gives, which tests/unit/HtmlToPlainTextTest and HtmlParseWorkTest pin down.
+// the parse gives, which tests/unit/HtmlInnerTextTest and HtmlDocumentTest pin down.
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 // Speed-tuned: IsUTF8String runs ahead of every displayed response, and these block-wise forms check
 // 6 to 9 times as many bytes a second as the byte walk (bench/text_bench: IsUTF8String, IsUtf8Sse2,
-// ByteWalk). Held to utf8::isUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
+// ByteWalk). Held to utf8::IsUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
 
 #include <cstddef>
 #include <cstring>
@@ -17,7 +17,7 @@ constexpr size_t kBlock = 64;
 // and a demand left by the last full block meets the padding. Always inlined, so that it takes the
 // instruction set of the form that calls it and the checker's vector code is inlined in turn.
 template <class Checker>
-__attribute__((always_inline)) inline bool walkBlocks(std::string_view text, Checker& checker)
+__attribute__((always_inline)) inline bool WalkBlocks(std::string_view text, Checker& checker)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();

@@ -1,6 +1,6 @@
 // Speed-tuned: DecodeUTF8String converts every UTF-8 response, 2.5 to 5 times as fast as iconv's
 // UTF-8 to GB18030 conversion (bench/text_bench: DecodeUTF8String, IconvUtf8ToAnsi). Held to that
-// conversion, the plain form, by tests/unit/Utf8Gb18030Test.
+// conversion, the plain form, by tests/unit/Gb18030EncoderTest.
 
 #include "util/fast/Utf8Decoder.h"
 
@@ -106,7 +106,7 @@ char* decodeSome(const unsigned char*& cursor, const unsigned char* end, size_t 
 
 } // namespace
 
-std::string decodeToAnsi(std::string_view text)
+std::string DecodeToAnsi(std::string_view text)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = in + text.size();

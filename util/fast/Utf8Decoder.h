@@ -2,7 +2,7 @@
 
 // Speed-tuned: DecodeUTF8String converts every UTF-8 response, 2.5 to 5 times as fast as iconv's
 // UTF-8 to GB18030 conversion (bench/text_bench: DecodeUTF8String, IconvUtf8ToAnsi). Held to that
-// conversion, the plain form, by tests/unit/Utf8Gb18030Test.
+// conversion, the plain form, by tests/unit/Gb18030EncoderTest.
 
 #include <string>
 #include <string_view>
@@ -13,6 +13,6 @@ namespace utf8 {
 // ill-formed subpart becomes one U+FFFD, so an overlong form, a 5- or 6-byte form, a surrogate or a value
 // above U+10FFFF gives one per byte, and a sequence cut short one for the bytes it has. Nothing is dropped
 // and no input is refused.
-std::string decodeToAnsi(std::string_view text);
+std::string DecodeToAnsi(std::string_view text);
 
 } // namespace utf8

@@ -1,12 +1,12 @@
 // Speed-tuned: IsUTF8String runs ahead of every displayed response, and these block-wise forms check
 // 6 to 9 times as many bytes a second as the byte walk (bench/text_bench: IsUTF8String, IsUtf8Sse2,
-// ByteWalk). Held to utf8::isUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
+// ByteWalk). Held to utf8::IsUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
 
 #include "util/fast/Utf8Validator.h"
 
 namespace utf8 {
 
-bool isUtf8ByteWalk(std::string_view text)
+bool IsUtf8ByteWalk(std::string_view text)
 {
     if (text.empty()) {
         return false;
@@ -45,18 +45,18 @@ bool isUtf8ByteWalk(std::string_view text)
 }
 
 #ifdef POLLINATOR_UTF8_X86
-bool cpuHasAvx2()
+bool CpuHasAvx2()
 {
     return __builtin_cpu_supports("avx2");
 }
 #endif
 
-Validator fastestValidator()
+Validator FastestValidator()
 {
 #ifdef POLLINATOR_UTF8_X86
-    return cpuHasAvx2() ? isUtf8Avx2 : isUtf8Sse2;
+    return CpuHasAvx2() ? IsUtf8Avx2 : IsUtf8Sse2;
 #else
-    return isUtf8ByteWalk;
+    return IsUtf8ByteWalk;
 #endif
 }
 

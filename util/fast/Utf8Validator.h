@@ -2,7 +2,7 @@
 
 // Speed-tuned: IsUTF8String runs ahead of every displayed response, and these block-wise forms check
 // 6 to 9 times as many bytes a second as the byte walk (bench/text_bench: IsUTF8String, IsUtf8Sse2,
-// ByteWalk). Held to utf8::isUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
+// ByteWalk). Held to utf8::IsUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
 
 #include <string_view>
 
@@ -17,16 +17,16 @@ namespace utf8 {
 using Validator = bool (*)(std::string_view text);
 
 // One byte at a time; the reference the block-wise forms are held to.
-bool isUtf8ByteWalk(std::string_view text);
+bool IsUtf8ByteWalk(std::string_view text);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define POLLINATOR_UTF8_X86 1
-bool isUtf8Sse2(std::string_view text);
-bool isUtf8Avx2(std::string_view text); // only where the processor has AVX2
-bool cpuHasAvx2();
+bool IsUtf8Sse2(std::string_view text);
+bool IsUtf8Avx2(std::string_view text); // only where the processor has AVX2
+bool CpuHasAvx2();
 #endif
 
 // The fastest form this processor runs.
-Validator fastestValidator();
+Validator FastestValidator();
 
 } // namespace utf8

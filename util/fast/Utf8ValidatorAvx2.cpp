@@ -1,6 +1,6 @@
 // Speed-tuned: IsUTF8String runs ahead of every displayed response, and these block-wise forms check
 // 6 to 9 times as many bytes a second as the byte walk (bench/text_bench: IsUTF8String, IsUtf8Sse2,
-// ByteWalk). Held to utf8::isUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
+// ByteWalk). Held to utf8::IsUtf8ByteWalk, the plain form, by tests/unit/Utf8ValidatorTest.
 
 #include "util/fast/Utf8BlockWalk.h"
 #include "util/fast/Utf8Validator.h"
@@ -89,10 +89,10 @@ private:
 
 } // namespace
 
-POLLINATOR_AVX2 bool isUtf8Avx2(std::string_view text)
+POLLINATOR_AVX2 bool IsUtf8Avx2(std::string_view text)
 {
     Avx2Checker checker;
-    return walkBlocks(text, checker);
+    return WalkBlocks(text, checker);
 }
 
 } // namespace utf8

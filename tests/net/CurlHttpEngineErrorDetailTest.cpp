@@ -1,3 +1,4 @@
+// CurlHttpEngine's tests, by area, are tests/net/CurlHttpEngine*Test.cpp; this one: error texts.
 // A failed exchange reads as a Chinese sentence, with libcurl's English reason on a line of its own.
 #include "EngineFixture.h"
 

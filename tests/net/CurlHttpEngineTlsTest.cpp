@@ -1,3 +1,4 @@
+// CurlHttpEngine's tests, by area, are tests/net/CurlHttpEngine*Test.cpp; this one: HTTPS.
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 

@@ -1,3 +1,4 @@
+// CurlHttpEngine's tests, by area, are tests/net/CurlHttpEngine*Test.cpp; this one: proxies.
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 #include "Tinyproxy.h"

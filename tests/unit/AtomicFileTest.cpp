@@ -1,3 +1,4 @@
+// AtomicFile's tests, through the two files written with it (IniFileTest.cpp and HeadersFileTest.cpp hold the rest).
 #include "platform/AtomicFile.h"
 #include "platform/HeadersFile.h"
 #include "platform/IniFile.h"

@@ -1,7 +1,8 @@
+// Gb18030Encoder's tests, with DecodeUTF8String's over it (UTF8UnitTest.cpp holds its cases).
+#include "util/fast/Gb18030Encoder.h"
 #include "util/AnsiCodePage.h"
 #include "util/UTF8Unit.h"
 #include "util/Utf8Sequence.h"
-#include "util/fast/Gb18030Encoder.h"
 
 #include <gtest/gtest.h>
 

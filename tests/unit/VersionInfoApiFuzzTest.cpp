@@ -1,3 +1,4 @@
+// The version block's tests: VersionBlockTest.cpp, this file (random inputs) and VersionUnitTest.cpp.
 #include "platform/ByteSource.h"
 #include "platform/ElfSection.h"
 #include "platform/VersionInfoApi.h"

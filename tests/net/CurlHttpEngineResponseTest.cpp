@@ -1,3 +1,4 @@
+// CurlHttpEngine's tests, by area, are tests/net/CurlHttpEngine*Test.cpp; this one: reading the response.
 #include "EngineFixture.h"
 
 #include "util/AnsiCodePage.h"

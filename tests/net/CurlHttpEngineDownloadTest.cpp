@@ -1,3 +1,4 @@
+// CurlHttpEngine's tests, by area, are tests/net/CurlHttpEngine*Test.cpp; this one: downloads to a file.
 #include "EngineFixture.h"
 
 #include "support/TempDir.h"

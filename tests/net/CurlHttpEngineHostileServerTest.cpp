@@ -1,3 +1,4 @@
+// CurlHttpEngine's tests, by area, are tests/net/CurlHttpEngine*Test.cpp; this one: misbehaving servers.
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 

@@ -1,3 +1,4 @@
+// HtmlToPlainText's tests: this file (the text) and HtmlDocumentTest.cpp (the parse and its work).
 #include "util/HtmlInnerText.h"
 
 #include "util/AnsiCodePage.h"

@@ -1,3 +1,4 @@
+// HtmlToPlainText's tests: HtmlInnerTextTest.cpp (the text) and this file (the parse and its work).
 #include "util/HtmlDocument.h"
 #include "util/HtmlInnerText.h"
 #include "util/HtmlStructureBound.h"

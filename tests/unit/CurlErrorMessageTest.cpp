@@ -1,3 +1,4 @@
+// CurlErrorMessage's tests: this table, and tests/net/CurlHttpEngineErrorDetailTest.cpp through real failures.
 #include "platform/CurlErrorMessage.h"
 #include "util/AnsiCodePage.h"
 
