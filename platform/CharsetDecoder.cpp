@@ -26,6 +26,11 @@ bool inRange(unsigned char b, unsigned char low, unsigned char high)
     return b >= low && b <= high;
 }
 
+bool isPrivateUse(char16_t unit)
+{
+    return unit >= 0xE000 && unit <= 0xF8FF;
+}
+
 char16_t* appendCodePoint(char32_t c, char16_t* out)
 {
     if (c < 0x10000) {
@@ -142,12 +147,15 @@ size_t decodeUtf16(Bytes in, size_t size, bool bigEndian, char16_t* out)
         if (unit >= 0xDC00 && unit <= 0xDFFF) {
             *out++ = kReplacement;
         } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 < size && unitAt(i) >= 0xDC00 && unitAt(i) <= 0xDFFF) {
+            if (i + 1 >= size) {
+                *out++ = kReplacement; // cut short by the end, an odd byte after it included
+                i = size;
+            } else if (unitAt(i) >= 0xDC00 && unitAt(i) <= 0xDFFF) {
                 *out++ = unit;
                 *out++ = unitAt(i);
                 i += 2;
             } else {
-                *out++ = kReplacement; // the unit after it, if any, is read again
+                *out++ = kReplacement; // the unit after it is read again
             }
         } else {
             *out++ = unit;
@@ -207,21 +215,77 @@ std::array<char16_t, 256> userDefinedUnits()
 struct DoubleByteShape
 {
     const char* iconvName;
+    // A second glibc table that fills the gaps of the first; with `secondWins`, it also wins where both name
+    // a character and differ. Its private-use characters are never taken.
+    const char* secondIconvName;
+    bool secondWins;
     unsigned char leadLow, leadHigh; // lead bytes
-    unsigned char lead2Low, lead2High; // a second range of lead bytes (Shift_JIS), empty when low > high
+    unsigned char lead2Low, lead2High; // a second range of lead bytes, empty when low > high
     // Single bytes at 0x80 and above that are characters of their own: [low, high] from `firstUnit` on.
     unsigned char singleLow, singleHigh;
     char16_t firstSingleUnit;
     bool byte80IsItself; // Shift_JIS reads 0x80 as U+0080
+    unsigned char threeByteLead; // EUC-JP's 0x8F before a pair of JIS X 0212; 0 for none
 };
+
+// Lead and trail byte to one or two units, from iconv once; then decoded without it.
+class PairTable
+{
+public:
+    PairTable()
+        : m_units(size_t(256) * 256, 0)
+    { }
+
+    // `prefix` goes before each pair (EUC-JP's 0x8F), empty for a plain two-byte code.
+    void fill(unsigned char lead, const DoubleByteShape& shape, IconvToUtf16& first, IconvToUtf16* second,
+              std::string_view prefix)
+    {
+        for (unsigned trail = 0x40; trail < 0xFF; ++trail) {
+            std::string code(prefix);
+            code += static_cast<char>(lead);
+            code += static_cast<char>(trail);
+            std::u16string units = first.convertWhole(code);
+            if (second && (units.empty() || shape.secondWins)) {
+                const std::u16string other = second->convertWhole(code);
+                if (!other.empty() && other[0] != kReplacement && !isPrivateUse(other[0])) {
+                    units = other;
+                }
+            }
+            if (units.size() == 1 && units[0] != kReplacement) {
+                m_units[size_t(lead) << 8 | trail] = units[0];
+            } else if (units.size() == 2) {
+                m_units[size_t(lead) << 8 | trail] = units[0] | uint32_t(units[1]) << 16;
+            }
+        }
+    }
+
+    // Low unit, high unit (0 for one unit); 0 when the pair names no character.
+    uint32_t at(unsigned char lead, unsigned char trail) const { return m_units[size_t(lead) << 8 | trail]; }
+
+private:
+    std::vector<uint32_t> m_units;
+};
+
+char16_t* appendUnits(uint32_t units, char16_t* out)
+{
+    *out++ = static_cast<char16_t>(units);
+    if (units > 0xFFFF) {
+        *out++ = static_cast<char16_t>(units >> 16);
+    }
+    return out;
+}
 
 class DoubleByteTable
 {
 public:
     explicit DoubleByteTable(const DoubleByteShape& shape)
-        : m_pairs(size_t(256) * 256, 0)
+        : m_threeByteLead(shape.threeByteLead)
     {
-        IconvToUtf16 converter(shape.iconvName);
+        IconvToUtf16 first(shape.iconvName);
+        std::unique_ptr<IconvToUtf16> second;
+        if (shape.secondIconvName) {
+            second = std::make_unique<IconvToUtf16>(shape.secondIconvName);
+        }
         for (unsigned b = 0x80; b < 256; ++b) {
             const auto byte = static_cast<unsigned char>(b);
             const bool lead
@@ -235,18 +299,16 @@ public:
                 m_kind[b] = Kind::Single;
                 m_single[b] = 0x80;
             }
-            if (!lead) {
-                continue;
+            if (lead) {
+                m_pairs.fill(byte, shape, first, second.get(), {});
             }
-            for (unsigned trail = 0x40; trail < 0xFF; ++trail) {
-                const char pair[2] = {static_cast<char>(b), static_cast<char>(trail)};
-                const std::u16string units = converter.convertWhole({pair, 2});
-                if (units.size() == 1 && units[0] != kReplacement) {
-                    m_pairs[b << 8 | trail] = units[0];
-                } else if (units.size() == 2) {
-                    m_pairs[b << 8 | trail] = units[0] | uint32_t(units[1]) << 16;
-                }
+            if (m_threeByteLead && inRange(byte, 0xA1, 0xFE)) {
+                const char prefix = static_cast<char>(m_threeByteLead);
+                m_threeBytePairs.fill(byte, shape, first, second.get(), {&prefix, 1});
             }
+        }
+        if (m_threeByteLead) {
+            m_kind[m_threeByteLead] = Kind::ThreeByteLead;
         }
     }
 
@@ -270,6 +332,9 @@ public:
                 *out++ = kReplacement;
                 ++i;
                 continue;
+            case Kind::ThreeByteLead:
+                i = decodeThreeBytes(in, size, i, out);
+                continue;
             case Kind::Lead:
                 break;
             }
@@ -278,12 +343,8 @@ public:
                 break;
             }
             const unsigned char trail = in[i + 1];
-            const uint32_t units = m_pairs[size_t(b) << 8 | trail];
-            if (units != 0) {
-                *out++ = static_cast<char16_t>(units);
-                if (units > 0xFFFF) {
-                    *out++ = static_cast<char16_t>(units >> 16);
-                }
+            if (const uint32_t units = m_pairs.at(b, trail)) {
+                out = appendUnits(units, out);
                 i += 2;
             } else {
                 *out++ = kReplacement;
@@ -298,37 +359,49 @@ private:
         Invalid,
         Single,
         Lead,
+        ThreeByteLead,
     };
+
+    // From the three-byte lead at `i`; returns where the next character starts.
+    size_t decodeThreeBytes(Bytes in, size_t size, size_t i, char16_t*& out) const
+    {
+        *out = kReplacement;
+        if (i + 1 >= size) {
+            ++out;
+            return size;
+        }
+        const unsigned char lead = in[i + 1];
+        if (!inRange(lead, 0xA1, 0xFE)) {
+            ++out;
+            return i + (lead < 0x80 ? 1 : 2);
+        }
+        if (i + 2 >= size) {
+            ++out;
+            return size;
+        }
+        const unsigned char trail = in[i + 2];
+        if (const uint32_t units = m_threeBytePairs.at(lead, trail)) {
+            out = appendUnits(units, out);
+            return i + 3;
+        }
+        ++out;
+        return i + (trail < 0x80 ? 2 : 3);
+    }
+
     std::array<Kind, 256> m_kind{};
     std::array<char16_t, 256> m_single{};
-    std::vector<uint32_t> m_pairs; // low unit, high unit (0 for one unit); 0: no character
+    PairTable m_pairs;
+    unsigned char m_threeByteLead;
+    PairTable m_threeBytePairs;
 };
 
-// ---- iconv itself, for the stateful and three-byte charsets
+// ---- iconv itself, for the stateful ISO-2022-JP
 
-// Bytes one unit that iconv refuses covers, as the Encoding Standard's EUC-JP decoder measures it.
-size_t eucJpErrorLength(Bytes bytes, size_t available)
-{
-    const unsigned char b = bytes[0];
-    if (b == 0x8F && available >= 2 && inRange(bytes[1], 0xA1, 0xFE)) {
-        return available >= 3 && bytes[2] >= 0x80 ? 3 : 2;
-    }
-    if ((b == 0x8E || b == 0x8F || inRange(b, 0xA1, 0xFE)) && available >= 2 && bytes[1] >= 0x80) {
-        return 2;
-    }
-    return 1;
-}
-
-size_t oneByte(Bytes, size_t)
-{
-    return 1;
-}
-
-// The conversion runs straight into the caller's buffer. A unit iconv refuses (EILSEQ) becomes U+FFFD and
-// the bytes `errorLength` measures are stepped over; the shift state stays, so ISO-2022-JP goes on in the
-// set it was in. A sequence cut short by the end (EINVAL) is one U+FFFD.
-size_t decodeWithIconv(const char* iconvName, size_t (*errorLength)(Bytes, size_t), Bytes bytes, size_t size,
-                       char16_t* out)
+// The conversion runs straight into the caller's buffer. A byte iconv refuses (EILSEQ) becomes U+FFFD and
+// is stepped over; the shift state stays, so ISO-2022-JP goes on in the set it was in (a broken pair of
+// two-byte set thus gives two U+FFFD, where the Encoding Standard gives one). A sequence cut short by the
+// end (EINVAL) is one U+FFFD.
+size_t decodeWithIconv(const char* iconvName, Bytes bytes, size_t size, char16_t* out)
 {
     thread_local std::vector<std::pair<const char*, std::unique_ptr<IconvToUtf16>>> converters;
     IconvToUtf16* converter = nullptr;
@@ -361,9 +434,8 @@ size_t decodeWithIconv(const char* iconvName, size_t (*errorLength)(Bytes, size_
         if (errno == EINVAL) {
             break;
         }
-        const size_t skip = errorLength(reinterpret_cast<Bytes>(in), inLeft);
-        in += skip;
-        inLeft -= skip;
+        ++in;
+        --inLeft;
     }
     iconv(handle, nullptr, nullptr, &dst, &outLeft);
     return static_cast<size_t>(reinterpret_cast<char16_t*>(dst) - out);
@@ -448,23 +520,34 @@ const SingleByteTable& singleByteTable(Charset charset)
     return *table;
 }
 
-// Lead and single-byte ranges as the Encoding Standard reads them; the pairs from the closest glibc table:
-// Big5 with the Hong Kong extensions, Shift_JIS and EUC-KR as Windows extends them.
+// Lead and single-byte ranges as the Encoding Standard reads them; the pairs from the closest glibc tables.
+// Big5: the Hong Kong table, with Windows' code page 950 for the codes it lacks (A15A "╴", A3E1 "€", …)
+// and for the dozen punctuation marks where the two part (A145 "‧", A1C2 "¯", A1E3 "～", …), which
+// browsers read as Windows does. Shift_JIS: Windows' table, with JIS X 0208 for the six characters where
+// the two part (8160 "〜", 8161 "‖", 817C "−", 8191 "¢", 8192 "£", 81CA "¬"), as browsers read them and as
+// EUC-JP has them. EUC-JP: glibc's, with the NEC and IBM rows (ADA1 "①", …) from its Windows form.
 const DoubleByteTable& big5Table()
 {
-    static const DoubleByteTable table({"BIG5-HKSCS", 0x81, 0xFE, 1, 0, 1, 0, 0, false});
+    static const DoubleByteTable table({"BIG5-HKSCS", "CP950", true, 0x81, 0xFE, 1, 0, 1, 0, 0, false, 0});
     return table;
 }
 
 const DoubleByteTable& shiftJisTable()
 {
-    static const DoubleByteTable table({"CP932", 0x81, 0x9F, 0xE0, 0xFC, 0xA1, 0xDF, 0xFF61, true});
+    static const DoubleByteTable table(
+        {"CP932", "SHIFT_JIS", true, 0x81, 0x9F, 0xE0, 0xFC, 0xA1, 0xDF, 0xFF61, true, 0});
+    return table;
+}
+
+const DoubleByteTable& eucJpTable()
+{
+    static const DoubleByteTable table({"EUC-JP", "EUC-JP-MS", false, 0xA1, 0xFE, 0x8E, 0x8E, 1, 0, 0, false, 0x8F});
     return table;
 }
 
 const DoubleByteTable& eucKrTable()
 {
-    static const DoubleByteTable table({"CP949", 0x81, 0xFE, 1, 0, 1, 0, 0, false});
+    static const DoubleByteTable table({"CP949", nullptr, false, 0x81, 0xFE, 1, 0, 1, 0, 0, false, 0});
     return table;
 }
 
@@ -512,9 +595,9 @@ size_t decodeText(std::string_view bytes, Charset charset, char16_t* out)
     case Charset::EucKr:
         return eucKrTable().decode(in, size, out);
     case Charset::EucJp:
-        return decodeWithIconv("EUC-JP", eucJpErrorLength, in, size, out);
+        return eucJpTable().decode(in, size, out);
     case Charset::Iso2022Jp:
-        return decodeWithIconv("ISO-2022-JP", oneByte, in, size, out);
+        return decodeWithIconv("ISO-2022-JP", in, size, out);
     default:
         return singleByteTable(charset).decode(in, size, out);
     }

@@ -9,7 +9,7 @@
 
 // Response bytes in any charset of the Encoding Standard to UTF-16 or to the ANSI code page (GB18030).
 // UTF-8 and GB18030 go through the fast decoders of util/fast; the other multi-byte charsets through tables
-// that iconv fills once (Big5, Shift_JIS, EUC-KR) or through iconv itself (EUC-JP, ISO-2022-JP); the
+// that iconv fills once (Big5, Shift_JIS, EUC-JP, EUC-KR) or through iconv itself (ISO-2022-JP); the
 // single-byte ones through a 256-entry table iconv fills once. A byte-order mark of the charset at the
 // start is no text and is left out.
 //
