@@ -5,6 +5,7 @@
 #include "util/fast/Gb18030Encoder.h"
 #include "util/fast/Utf8Decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -557,20 +558,32 @@ std::string_view withoutBom(std::string_view bytes, Charset charset)
     return bom && bom->charset == charset ? bytes.substr(bom->length) : bytes;
 }
 
-// UTF-16 to GB18030 through the fast encoder; the decoders give no lone surrogate.
+// UTF-16 to GB18030 through the fast encoder; the decoders give no lone surrogate. The output grows a chunk
+// at a time, so that only what is written is ever touched.
 std::string utf16ToAnsi(const char16_t* text, size_t units)
 {
+    constexpr size_t kChunk = 64 * 1024;
+    constexpr size_t kMaxBytesPerUnit = 4;
     const Gb18030Encoder& encoder = Gb18030Encoder::instance();
-    std::string out(units * 4 + 4, '\0');
-    char* end = out.data();
-    for (size_t i = 0; i < units; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+    std::string out;
+    out.reserve(units * 2 + kChunk);
+    size_t produced = 0;
+    size_t i = 0;
+    while (i < units) {
+        const size_t stop = std::min(units, i + kChunk);
+        // A pair that crosses `stop` writes 4 bytes for its 2 units: the room per unit covers it.
+        out.resize(std::max(out.size(), produced + (stop - i + 1) * kMaxBytesPerUnit));
+        char* end = out.data() + produced;
+        while (i < stop) {
+            char32_t c = text[i++];
+            if (c >= 0xD800 && c <= 0xDBFF && i < units && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00u);
+            }
+            end = encoder.append(c, end);
         }
-        end = encoder.append(c, end);
+        produced = static_cast<size_t>(end - out.data());
     }
-    out.resize(static_cast<size_t>(end - out.data()));
+    out.resize(produced);
     return out;
 }
 
@@ -638,9 +651,9 @@ std::string DecodeCharsetToAnsi(std::string_view bytes, Charset charset)
     case Charset::Utf8:
         return utf8::decodeToAnsi(text);
     default: {
-        std::u16string units(text.size() + 1, u'\0');
-        units.resize(decodeText(text, charset, units.data()));
-        return utf16ToAnsi(units.data(), units.size());
+        // Left uninitialised: the decoder writes every unit it counts.
+        const std::unique_ptr<char16_t[]> units(new char16_t[text.size() + 1]);
+        return utf16ToAnsi(units.get(), decodeText(text, charset, units.get()));
     }
     }
 }
