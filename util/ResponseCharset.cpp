@@ -25,7 +25,7 @@ bool todaysRuleServes(Charset declared)
 
 ResponseCharset todaysRule(std::string_view body)
 {
-    return {IsUTF8String(body) ? Charset::Utf8 : Charset::Gb18030, CharsetReason::Guessed, 0};
+    return {IsUTF8String(body) ? Charset::Utf8 : Charset::Gb18030, CharsetReason::Guessed};
 }
 
 struct Declaration
@@ -45,12 +45,6 @@ std::optional<Declaration> declaration(std::string_view contentType, std::string
         }
     }
     return std::nullopt;
-}
-
-size_t bomLengthFor(Charset charset, std::string_view body)
-{
-    const std::optional<ByteOrderMark> bom = SniffByteOrderMark(body);
-    return bom && bom->charset == charset ? bom->length : 0;
 }
 
 std::string_view reasonText(CharsetReason reason)
@@ -88,16 +82,16 @@ ResponseCharset ChooseResponseCharset(std::string_view contentType, std::string_
                                       ResponseCharsetChoice choice)
 {
     if (choice.mode == ResponseCharsetMode::Fixed) {
-        return {choice.fixed, CharsetReason::UserChoice, bomLengthFor(choice.fixed, body)};
+        return {choice.fixed, CharsetReason::UserChoice};
     }
     if (const std::optional<ByteOrderMark> bom = SniffByteOrderMark(body)) {
-        return {bom->charset, CharsetReason::ByteOrderMark, bom->length};
+        return {bom->charset, CharsetReason::ByteOrderMark};
     }
     const std::optional<Declaration> declared = declaration(contentType, body, html);
     if (!declared || (choice.mode == ResponseCharsetMode::Automatic && todaysRuleServes(declared->charset))) {
         return todaysRule(body);
     }
-    return {declared->charset, declared->reason, 0};
+    return {declared->charset, declared->reason};
 }
 
 std::string ResponseCharsetText(const ResponseCharset& decision)

@@ -36,12 +36,11 @@ struct ResponseCharset
 {
     Charset charset = Charset::Gb18030;
     CharsetReason reason = CharsetReason::Guessed;
-    // Bytes at the start of the body that are a byte-order mark for `charset` and are no text.
-    size_t bomLength = 0;
 };
 
 // The decision for one response: `contentType` is the value of its Content-Type header (empty when it has
-// none), `html` whether the body is read as HTML (then a meta tag in its first 1024 bytes counts).
+// none), `html` whether the body is read as HTML (then a meta tag in its first 1024 bytes counts). The
+// decoders leave out a byte-order mark of the charset decided.
 ResponseCharset ChooseResponseCharset(std::string_view contentType, std::string_view body, bool html,
                                       ResponseCharsetChoice choice);
 

@@ -293,11 +293,13 @@ TEST(ResponseCharset, FixedChoiceOverridesEverything)
     const ResponseCharset decision = ChooseResponseCharset("text/html; charset=utf-8", kBig5, true, big5);
     EXPECT_EQ(ResponseCharsetText(decision), u8"Big5 · 手动选择");
     EXPECT_EQ(AnsiToUtf8(DecodeCharsetToAnsi(kBig5, decision.charset)), u8"繁體中文");
-    // Its own byte-order mark is no text; another charset's is read as bytes of the chosen one.
+    // A byte-order mark of another charset does not overrule the user: its bytes are read in the chosen one.
     const ResponseCharsetChoice utf8{ResponseCharsetMode::Fixed, Charset::Utf8};
-    EXPECT_EQ(ChooseResponseCharset("", "\xEF\xBB\xBFx", false, utf8).bomLength, 3u);
-    EXPECT_EQ(ChooseResponseCharset("", "\xFF\xFEx", false, utf8).bomLength, 0u);
-    EXPECT_EQ(ChooseResponseCharset("", "\xFF\xFEx", false, utf8).charset, Charset::Utf8);
+    const ResponseCharset overBom = ChooseResponseCharset("", "\xFF\xFEx", false, utf8);
+    EXPECT_EQ(overBom.charset, Charset::Utf8);
+    EXPECT_EQ(AnsiToUtf8(DecodeCharsetToAnsi("\xFF\xFEx", overBom.charset)), u8"\uFFFD\uFFFDx");
+    EXPECT_EQ(DecodeCharsetToAnsi("\xEF\xBB\xBFx", ChooseResponseCharset("", "\xEF\xBB\xBFx", false, utf8).charset),
+              "x");
 }
 
 TEST(ResponseCharset, IniValuesRoundTripAndABadOneReadsAsAutomatic)
