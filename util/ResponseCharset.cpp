@@ -88,7 +88,12 @@ ResponseCharset ChooseResponseCharset(std::string_view contentType, std::string_
         return {bom->charset, CharsetReason::ByteOrderMark};
     }
     const std::optional<Declaration> declared = declaration(contentType, body, html);
-    if (!declared || (choice.mode == ResponseCharsetMode::Automatic && todaysRuleServes(declared->charset))) {
+    if (!declared) {
+        return todaysRule(body);
+    }
+    // 自动 shows a body that passes the UTF-8 test as UTF-8, as before, whatever its label: a UTF-8 page
+    // labelled windows-1251 stays right, and text in a legacy charset all but never passes that test.
+    if (choice.mode == ResponseCharsetMode::Automatic && (todaysRuleServes(declared->charset) || IsUTF8String(body))) {
         return todaysRule(body);
     }
     return {declared->charset, declared->reason};

@@ -9,7 +9,7 @@
 // Which charset a response body is read in, and why.
 
 enum class ResponseCharsetMode {
-    Automatic, // "自动": today's rule, save for what it cannot show
+    Automatic, // "自动": today's rule, save for a declared charset it cannot show and bytes that are no UTF-8
     Declared, // "按声明": every known label as browsers follow it
     Fixed, // one charset the user chose
 };

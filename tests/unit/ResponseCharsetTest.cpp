@@ -109,6 +109,13 @@ TEST(ResponseCharset, TableOfResponsesInBothModes)
          true,
          {u8"GB18030 · 自动判断", u8"<meta charset=gbk>你好"},
          {u8"GBK · meta", u8"<meta charset=gbk>你好"}},
+        // A UTF-8 page with a wrong label outside that list: 自动 shows it as before, as UTF-8.
+        {"UTF-8 labelled windows-1251",
+         "text/html; charset=windows-1251",
+         kUtf8,
+         true,
+         {u8"UTF-8 · 自动判断", u8"你好"},
+         {u8"windows-1251 · Content-Type", u8"\u0434\u0405\u00A0\u0435\u0490\u0405"}},
         {"Big5 declared in Content-Type",
          "text/html; charset=big5",
          kBig5,
@@ -258,7 +265,8 @@ TEST(ResponseCharset, EverySampleCharsetDeclared)
 }
 
 // 自动 never shows other text than before for a page without a byte-order mark whose declaration is one
-// today's rule serves, or none: GBK, UTF-8, mixed and broken bytes alike.
+// today's rule serves, or none, nor for one whose bytes pass the UTF-8 test whatever it declares: GBK,
+// UTF-8, mixed and broken bytes alike.
 TEST(ResponseCharset, AutomaticKeepsTodaysTextForWhatTodaysRuleServes)
 {
     const std::string declarations[] = {"",
@@ -272,6 +280,8 @@ TEST(ResponseCharset, AutomaticKeepsTodaysTextForWhatTodaysRuleServes)
                                         "text/html; charset=us-ascii",
                                         "text/html; charset=latin1",
                                         "text/html; charset=x-gbk"};
+    const std::string otherDeclarations[] = {"text/html; charset=big5", "text/html; charset=windows-1251",
+                                             "text/html; charset=shift_jis", "text/plain; charset=utf-16"};
     std::mt19937 random(5);
     const std::string pieces[] = {kGbk, kUtf8, "abc", "\x80", "\xE4\xBD", "\xC0\x80", "\xF8\x88\x80\x80\x80", "<p>"};
     for (int round = 0; round < 2000; ++round) {
@@ -283,6 +293,14 @@ TEST(ResponseCharset, AutomaticKeepsTodaysTextForWhatTodaysRuleServes)
             const ResponseCharset decision = ChooseResponseCharset(declaration, body, true, kAutomatic);
             EXPECT_EQ(decision.reason, CharsetReason::Guessed);
             EXPECT_EQ(DecodeCharsetToAnsi(body, decision.charset), todaysText(body)) << declaration;
+        }
+        for (const std::string& declaration : otherDeclarations) {
+            const ResponseCharset decision = ChooseResponseCharset(declaration, body, true, kAutomatic);
+            if (IsUTF8String(body)) {
+                EXPECT_EQ(DecodeCharsetToAnsi(body, decision.charset), todaysText(body)) << declaration;
+            } else {
+                EXPECT_EQ(decision.reason, CharsetReason::ContentType) << declaration;
+            }
         }
     }
 }
