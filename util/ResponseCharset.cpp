@@ -23,6 +23,13 @@ bool todaysRuleServes(Charset declared)
     }
 }
 
+// Whether today's rule reads the body as the declaration says, so that the status names the declaration.
+bool agrees(Charset today, Charset declared)
+{
+    return today == Charset::Utf8 ? declared == Charset::Utf8
+                                  : declared == Charset::Gbk || declared == Charset::Gb18030;
+}
+
 ResponseCharset todaysRule(std::string_view body)
 {
     return {IsUTF8String(body) ? Charset::Utf8 : Charset::Gb18030, CharsetReason::Guessed};
@@ -91,9 +98,13 @@ ResponseCharset ChooseResponseCharset(std::string_view contentType, std::string_
     if (!declared) {
         return todaysRule(body);
     }
+    if (choice.mode == ResponseCharsetMode::Automatic && todaysRuleServes(declared->charset)) {
+        const ResponseCharset today = todaysRule(body);
+        return agrees(today.charset, declared->charset) ? ResponseCharset{declared->charset, declared->reason} : today;
+    }
     // 自动 shows a body that passes the UTF-8 test as UTF-8, as before, whatever its label: a UTF-8 page
     // labelled windows-1251 stays right, and text in a legacy charset all but never passes that test.
-    if (choice.mode == ResponseCharsetMode::Automatic && (todaysRuleServes(declared->charset) || IsUTF8String(body))) {
+    if (choice.mode == ResponseCharsetMode::Automatic && IsUTF8String(body)) {
         return todaysRule(body);
     }
     return {declared->charset, declared->reason};

@@ -76,7 +76,7 @@ TEST(ResponseCharset, TableOfResponsesInBothModes)
          "text/html; charset=utf-8",
          kUtf8,
          true,
-         {u8"UTF-8 · 自动判断", u8"你好"},
+         {u8"UTF-8 · Content-Type", u8"你好"},
          {u8"UTF-8 · Content-Type", u8"你好"}},
         // Chinese servers label GBK pages with a wrong server default: 自动 shows them as before.
         {"GBK labelled UTF-8",
@@ -101,13 +101,13 @@ TEST(ResponseCharset, TableOfResponsesInBothModes)
          "text/html; charset=gb2312",
          kGbk,
          true,
-         {u8"GB18030 · 自动判断", u8"你好"},
+         {u8"GBK · Content-Type", u8"你好"},
          {u8"GBK · Content-Type", u8"你好"}},
         {"GBK in meta",
          "text/html",
          "<meta charset=gbk>" + kGbk,
          true,
-         {u8"GB18030 · 自动判断", u8"<meta charset=gbk>你好"},
+         {u8"GBK · meta", u8"<meta charset=gbk>你好"},
          {u8"GBK · meta", u8"<meta charset=gbk>你好"}},
         // A UTF-8 page with a wrong label outside that list: 自动 shows it as before, as UTF-8.
         {"UTF-8 labelled windows-1251",
@@ -246,7 +246,6 @@ TEST(ResponseCharset, EverySampleCharsetDeclared)
             const ResponseCharset decision
                 = ChooseResponseCharset("text/html; charset=\"" + label + "\"", sample.bytes, true, choice);
             if (choice == kAutomatic && todaysRuleServes(sample.charset)) {
-                EXPECT_EQ(decision.reason, CharsetReason::Guessed) << label;
                 EXPECT_EQ(DecodeCharsetToAnsi(sample.bytes, decision.charset), todaysText(sample.bytes)) << label;
                 continue;
             }
@@ -291,7 +290,6 @@ TEST(ResponseCharset, AutomaticKeepsTodaysTextForWhatTodaysRuleServes)
         }
         for (const std::string& declaration : declarations) {
             const ResponseCharset decision = ChooseResponseCharset(declaration, body, true, kAutomatic);
-            EXPECT_EQ(decision.reason, CharsetReason::Guessed);
             EXPECT_EQ(DecodeCharsetToAnsi(body, decision.charset), todaysText(body)) << declaration;
         }
         for (const std::string& declaration : otherDeclarations) {
