@@ -126,10 +126,11 @@ void CurlHttpEngine::setProxy(ProxySetting setting, const std::string& server)
     m_proxyUrl = proxyUrlOf(parsed.address);
 }
 
+// UTF-8 on the wire (RFC 7617's charset), as the browser control sends them: one password file serves both.
 void CurlHttpEngine::setProxyCredentials(const std::string& user, const std::string& password)
 {
-    m_proxyUser = user;
-    m_proxyPassword = password;
+    m_proxyUser = AnsiToUtf8(user);
+    m_proxyPassword = AnsiToUtf8(password);
 }
 
 void CurlHttpEngine::setRequestHeader(const std::string& name, const std::string& value)
