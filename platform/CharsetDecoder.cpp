@@ -1,6 +1,7 @@
 #include "platform/CharsetDecoder.h"
 
 #include "util/CharsetSniff.h"
+#include "util/Utf8Sequence.h"
 #include "util/fast/Gb18030Decoder.h"
 #include "util/fast/Gb18030Encoder.h"
 #include "util/fast/Utf8Decoder.h"
@@ -86,49 +87,14 @@ private:
 size_t decodeUtf8(Bytes in, size_t size, char16_t* out)
 {
     char16_t* const start = out;
-    size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = in[i];
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++i;
+    for (size_t i = 0; i < size;) {
+        if (in[i] < 0x80) {
+            *out++ = in[i++];
             continue;
         }
-        int needed = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        char32_t c = 0;
-        if (inRange(lead, 0xC2, 0xDF)) {
-            needed = 1;
-            c = lead & 0x1Fu;
-        } else if (inRange(lead, 0xE0, 0xEF)) {
-            needed = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-            c = lead & 0x0Fu;
-        } else if (inRange(lead, 0xF0, 0xF4)) {
-            needed = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-            c = lead & 0x07u;
-        } else {
-            *out++ = kReplacement;
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool complete = true;
-        for (int k = 0; k < needed; ++k, ++j) {
-            if (j >= size || !inRange(in[j], low, high)) {
-                complete = false;
-                break;
-            }
-            c = (c << 6) | (in[j] & 0x3Fu);
-            low = 0x80;
-            high = 0xBF;
-        }
-        out = complete ? appendCodePoint(c, out) : (*out = kReplacement, out + 1);
-        i = j;
+        const Utf8Sequence next = NextUtf8Sequence(in + i, size - i);
+        out = appendCodePoint(next.codePoint, out);
+        i += next.length;
     }
     return static_cast<size_t>(out - start);
 }
@@ -649,7 +615,7 @@ std::string DecodeCharsetToAnsi(std::string_view bytes, Charset charset)
     case Charset::Gb18030:
         return std::string(text);
     case Charset::Utf8:
-        return utf8::decodeToAnsi(text);
+        return utf8::DecodeToAnsi(text);
     default: {
         // Left uninitialised: the decoder writes every unit it counts.
         const std::unique_ptr<char16_t[]> units(new char16_t[text.size() + 1]);

@@ -17,8 +17,8 @@ TEST_P(RequestCharsetNetTest, ChineseProxyCredentialsGoOutAsUtf8)
         }
         return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     });
-    engine->open("get", "http://origin.invalid/", false, "", "");
-    engine->setProxy(2, "127.0.0.1:" + std::to_string(server.port()));
+    engine->open("get", "http://origin.invalid/");
+    engine->setProxy(ProxySetting::Named, "127.0.0.1:" + std::to_string(server.port()));
     engine->setProxyCredentials(Utf8ToAnsi(u8"代理用户"), Utf8ToAnsi(u8"密码 口令"));
     engine->send("");
 
@@ -34,7 +34,7 @@ TEST_P(RequestCharsetNetTest, EncodedPostDataGoesOutWithItsOwnLength)
     const std::string typed = Utf8ToAnsi(u8"name=你好&x=1");
     for (const RequestBytes bytes : {RequestBytes::Gb18030, RequestBytes::Utf8}) {
         const std::string body = EncodeRequestText(typed, bytes);
-        engine->open("post", server.url("/post"), false, "", "");
+        engine->open("post", server.url("/post"));
         engine->setRequestHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
         engine->setRequestHeader("X-Name", EncodeRequestText(Utf8ToAnsi(u8"张三"), bytes));
         engine->setRequestHeader("Content-Length", std::to_string(body.size()));
@@ -50,6 +50,6 @@ TEST_P(RequestCharsetNetTest, EncodedPostDataGoesOutWithItsOwnLength)
     EXPECT_EQ(requests[1].header("X-Name"), u8"张三");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RequestCharsetNetTest, testing::ValuesIn(kProgIds), ProgIdTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, RequestCharsetNetTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
 
 } // namespace
