@@ -1,5 +1,6 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
+#include "gui/PeerConnectionProbe.h"
 #include "gui/ResultTypePicker.h"
 #include "net/Tinyproxy.h"
 #include "platform/DataProtection.h"
@@ -268,6 +269,25 @@ TEST_F(LivePage, OnlyDocumentsWithAnAddressReportCompletion)
     EXPECT_TRUE(WaitFor([&] { return completed.count() >= 3; })) << completed.count();
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("原始网页加载完毕"));
     EXPECT_EQ(window->wb1->page()->history()->count(), 2) << "a navigation of the program's own keeps its history";
+}
+
+// The probe the offline page may not run: here every frame makes its peer connection, and they gather candidates
+// (the TURN server over TCP is reached), but none sends UDP of its own past the proxy (here: none at all).
+TEST_F(LivePage, PeerConnectionsOfALivePageSendNoUdp)
+{
+    PeerConnectionProbe peers;
+    server.respondWith(Ok(peers.page(true)));
+    openLive("/peers");
+    ASSERT_TRUE(WaitFor([this] { return window->wb1->page()->title().startsWith(QLatin1String("peers ")); }));
+    const QMap<QString, QString> outcomes = PeerConnectionProbe::outcomes(window->wb1->page()->title());
+    for (const QString& kind : PeerConnectionProbe::kinds()) {
+        if (kind != QLatin1String("media")) {
+            EXPECT_EQ(outcomes.value(kind).toStdString(), "made") << kind.toStdString();
+        }
+    }
+    // Each connection asks its STUN server first; the TURN server is reached once gathering is under way.
+    ASSERT_TRUE(WaitFor([&] { return peers.turnConnections() > 0; }));
+    EXPECT_EQ(peers.datagrams(), 0);
 }
 
 // Through a real proxy that asks for credentials, to a name that only the proxy resolves (it hands every request

@@ -1,5 +1,6 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
+#include "gui/PeerConnectionProbe.h"
 #include "gui/ResultTypePicker.h"
 #include "support/LoopbackServer.h"
 #include "ui/WebBrowser.h"
@@ -214,6 +215,31 @@ TEST_F(OfflinePageProbe, AnOfflinePageReachesNeitherTheNetworkNorLocalFiles)
     }
     EXPECT_EQ(server.requests().size(), 1u) << "only the send itself, not: " << reached;
     EXPECT_FALSE(InnerText(page()).contains(QLatin1String(kSecret)));
+}
+
+// Peer connections reach the network below the request filter: their STUN and TURN traffic never passes it.
+class OfflinePagePeers : public OfflinePage
+{
+protected:
+    PeerConnectionProbe peers;
+};
+
+TEST_F(OfflinePagePeers, NoFrameOfAnOfflinePageCanMakeAPeerConnection)
+{
+    // The offline page opens no data: frames, so the probe holds none.
+    showOffline(peers.page(false));
+    ASSERT_TRUE(WaitFor([this] { return page()->title().startsWith(QLatin1String("peers ")); })) << "no report";
+    const QMap<QString, QString> outcomes = PeerConnectionProbe::outcomes(page()->title());
+    for (const QString& kind : PeerConnectionProbe::kinds()) {
+        if (kind != QLatin1String("data")) {
+            EXPECT_EQ(outcomes.value(kind).toStdString(), "none") << kind.toStdString();
+        }
+    }
+    // A round trip through the page: anything it sent out has arrived by now.
+    EXPECT_EQ(InnerText(page()).trimmed(), QString());
+    EXPECT_EQ(peers.datagrams(), 0);
+    EXPECT_EQ(peers.turnConnections(), 0);
+    EXPECT_EQ(server.requests().size(), 1u) << "only the send itself";
 }
 
 struct NavigationCase
