@@ -116,6 +116,13 @@ void TFrmMain::tellRowsNotSent(const LivePageRequest& live)
         }
         text += QStringLiteral("以下请求头有多行, 原始网页的请求只带最后一行:") + namesOnLines(live.duplicates);
     }
+    if (!live.cookiesNotSent.empty()) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\r\n\r\n");
+        }
+        text += QStringLiteral("Cookie 行中的以下各项, 原始网页的请求不能照原样发送:")
+            + namesOnLines(live.cookiesNotSent);
+    }
     if (!text.isEmpty()) {
         Messages().showMessage(this, text);
     }

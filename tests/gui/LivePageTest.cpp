@@ -252,6 +252,65 @@ TEST_F(LivePage, TheCookieRowIsHandedToTheStoreForTheTrimmedUrlAfterEveryOtherCo
     EXPECT_EQ(cookieHeaderAt("old.test"), "") << "deleted before the hand-over";
 }
 
+struct CookieRowCase
+{
+    const char* name;
+    std::string row;
+    std::string wire; // the live page's Cookie header
+    std::vector<std::string> named; // the pieces the message names
+};
+
+class LivePageCookieRow : public LivePage, public testing::WithParamInterface<CookieRowCase>
+{ };
+
+TEST_P(LivePageCookieRow, CarriesWhatTheStoreHoldsAndNamesTheRest)
+{
+    const CookieRowCase& c = GetParam();
+    window->lvwHeaders->append("Cookie", c.row);
+    openLive("/cookie-row");
+
+    EXPECT_EQ(onlyRequestFor("/cookie-row").header("Cookie"), c.wire);
+    const QString told = messages.messages.isEmpty() ? QString() : messages.messages.front();
+    std::vector<std::string> named;
+    const QString intro = QStringLiteral("Cookie 行中的以下各项, 原始网页的请求不能照原样发送:\r\n");
+    if (told.startsWith(intro)) {
+        for (const QString& line : told.mid(intro.size()).split(QStringLiteral("\r\n"))) {
+            named.push_back(QStringToAnsi(line));
+        }
+    }
+    EXPECT_EQ(named, c.named) << told.toStdString();
+}
+
+// "中文" in GB18030.
+const std::string kChinese = "\xD6\xD0\xCE\xC4";
+
+INSTANTIATE_TEST_SUITE_P(
+    , LivePageCookieRow,
+    testing::Values(
+        CookieRowCase{"AsReported",
+                      "b=\"x;y\"; d=\x01"
+                      "e; =nameless; f; a=1",
+                      "a=1",
+                      {"b=\"x;y\"",
+                       "d=\x01"
+                       "e",
+                       "=nameless", "f"}},
+        CookieRowCase{"NothingTheStoreCanHold", "b=\"x;y\"; f", "b=\"x;y\"; f", {}},
+        CookieRowCase{"QuotesClosedBeforeTheSemicolon", "q=\"x\";y", "q=\"x\"", {"q=\"x\";y"}},
+        CookieRowCase{"Plain", "a=1; b=2", "a=1; b=2", {}}, CookieRowCase{"QuotedValue", "q=\"x y\"", "q=\"x y\"", {}},
+        CookieRowCase{"EqualsInValue", "t=a=b==", "t=a=b==", {}}, CookieRowCase{"EmptyValue", "e=; a=1", "e=; a=1", {}},
+        CookieRowCase{"Valueless", "f; a=1", "a=1", {"f"}}, CookieRowCase{"Nameless", "=v; a=1", "a=1", {"=v"}},
+        CookieRowCase{"ControlBytes", "c=\x7f; d=1\x02; a=1", "a=1", {"c=\x7f", "d=1\x02"}},
+        CookieRowCase{"TabInValue", "t=a\tb", "t=a\tb", {}}, CookieRowCase{"SpacesInside", "s=a b", "s=a b", {}},
+        CookieRowCase{"SpacesAround", "s= a ;x", "s=a", {"s= a ;x"}},
+        CookieRowCase{"BlankBeforeName", "a=1;  b=2", "a=1; b=2", {" b=2"}},
+        CookieRowCase{"AttributesAfterThePair", "a=1;b=2;c=3", "a=1", {"a=1;b=2;c=3"}},
+        CookieRowCase{"SameNameTwice", "a=1; b=2; a=3", "b=2; a=3", {"a=1"}},
+        CookieRowCase{
+            "NonAscii", "n=" + kChinese + "; " + kChinese + "=v", "n=" + kChinese + "; " + kChinese + "=v", {}},
+        CookieRowCase{"EndsWithSemicolon", "a=1;", "a=1", {}}),
+    [](const testing::TestParamInfo<CookieRowCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LivePage, OnlyDocumentsWithAnAddressReportCompletion)
 {
     window->StatusBar1->setPanelText(kProgressPanel, QStringLiteral("正在打开原始网址"));
