@@ -71,7 +71,8 @@ public:
         return {QStringLiteral("main"),    QStringLiteral("markup"),  QStringLiteral("created"),
                 QStringLiteral("indexed"), QStringLiteral("written"), QStringLiteral("srcdoc"),
                 QStringLiteral("nested"),  QStringLiteral("moved"),   QStringLiteral("reopened"),
-                QStringLiteral("data"),    QStringLiteral("opened"),  QStringLiteral("media")};
+                QStringLiteral("shadow"),  QStringLiteral("data"),    QStringLiteral("opened"),
+                QStringLiteral("media")};
     }
 
 private:
@@ -85,7 +86,7 @@ private:
     static constexpr const char* kPage = R"(<html><head><title>probing</title></head><body>
 <iframe id="markup"></iframe>
 <script>
-const expected = ['main', 'markup', 'created', 'indexed', 'written', 'srcdoc', 'nested', 'moved', 'reopened', 'opened', 'media'];
+const expected = ['main', 'markup', 'created', 'indexed', 'written', 'srcdoc', 'nested', 'moved', 'reopened', 'shadow', 'opened', 'media'];
 const withDataFrame = DATAFRAME;
 if (withDataFrame) { expected.push('data'); }
 const results = {};
@@ -156,6 +157,10 @@ reopened.open();
 reopened.write(child('reopened', 'const f = document.createElement("iframe"); document.body.appendChild(f);'
     + 'parent.postMessage("reopened " + peer(window[0]), "*");'));
 reopened.close();
+const host = document.createElement('div');
+document.body.appendChild(host);
+host.attachShadow({mode: 'open'}).appendChild(document.createElement('iframe'));
+report('shadow ' + peer(window[window.length - 1]));
 const opened = open('');
 report('opened ' + (opened ? peer(opened) : 'none'));
 </script>
