@@ -257,7 +257,7 @@ struct CookieRowCase
     const char* name;
     std::string row;
     std::string wire; // the live page's Cookie header
-    std::vector<std::string> named; // the pieces the message names
+    std::vector<std::string> named; // the pieces the message names, control bytes written as \xNN
 };
 
 class LivePageCookieRow : public LivePage, public testing::WithParamInterface<CookieRowCase>
@@ -291,16 +291,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "b=\"x;y\"; d=\x01"
                       "e; =nameless; f; a=1",
                       "a=1",
-                      {"b=\"x;y\"",
-                       "d=\x01"
-                       "e",
-                       "=nameless", "f"}},
+                      {"b=\"x;y\"", "d=\\x01e", "=nameless", "f"}},
         CookieRowCase{"NothingTheStoreCanHold", "b=\"x;y\"; f", "b=\"x;y\"; f", {}},
         CookieRowCase{"QuotesClosedBeforeTheSemicolon", "q=\"x\";y", "q=\"x\"", {"q=\"x\";y"}},
         CookieRowCase{"Plain", "a=1; b=2", "a=1; b=2", {}}, CookieRowCase{"QuotedValue", "q=\"x y\"", "q=\"x y\"", {}},
         CookieRowCase{"EqualsInValue", "t=a=b==", "t=a=b==", {}}, CookieRowCase{"EmptyValue", "e=; a=1", "e=; a=1", {}},
         CookieRowCase{"Valueless", "f; a=1", "a=1", {"f"}}, CookieRowCase{"Nameless", "=v; a=1", "a=1", {"=v"}},
-        CookieRowCase{"ControlBytes", "c=\x7f; d=1\x02; a=1", "a=1", {"c=\x7f", "d=1\x02"}},
+        CookieRowCase{"ControlBytes", "c=\x7f; d=1\x02; a=1", "a=1", {"c=\\x7f", "d=1\\x02"}},
         CookieRowCase{"TabInValue", "t=a\tb", "t=a\tb", {}}, CookieRowCase{"SpacesInside", "s=a b", "s=a b", {}},
         CookieRowCase{"SpacesAround", "s= a ;x", "s=a", {"s= a ;x"}},
         CookieRowCase{"BlankBeforeName", "a=1;  b=2", "a=1; b=2", {" b=2"}},
