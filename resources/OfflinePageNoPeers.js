@@ -5,14 +5,21 @@
 // runs it disarms the frames it can reach before its own scripts get them.
 (function () {
     'use strict';
-    // A frame of an offline page shares the page's origin and can read the top frame's address, unless it is
-    // sandboxed: then it sees only that the top frame's origin is opaque, as the offline page's is.
+    // A frame of an offline page shares the page's origin, which its ancestors list shows as opaque, and can read
+    // the top frame's address, unless it is sandboxed. Other pages' frames are not touched: reaching into another
+    // origin's top frame would log a warning on the page.
     function inOfflinePage() {
+        if (window === top) {
+            return location.protocol === 'offline:';
+        }
+        const ancestors = location.ancestorOrigins;
+        if (ancestors && ancestors.length > 0 && ancestors[ancestors.length - 1] !== 'null') {
+            return false;
+        }
         try {
             return top.location.protocol === 'offline:';
         } catch (e) {
-            const ancestors = location.ancestorOrigins;
-            return !ancestors || ancestors.length === 0 || ancestors[ancestors.length - 1] === 'null';
+            return true;
         }
     }
     if (!inOfflinePage()) {

@@ -242,6 +242,22 @@ TEST_F(OfflinePagePeers, NoFrameOfAnOfflinePageCanMakeAPeerConnection)
     EXPECT_EQ(server.requests().size(), 1u) << "only the send itself";
 }
 
+// What the guard against peer connections wraps still works for the page's own scripts.
+TEST_F(OfflinePage, ScriptsStillWriteIntoDocuments)
+{
+    showOffline("<p>a</p><script>document.write('<p>written</p>');</script>"
+                "<iframe></iframe><script>const d = frames[0].document; d.open(); d.write('<p>in frame</p>');"
+                "d.close(); document.title = d.body.textContent;</script>");
+    ASSERT_TRUE(waitUntilComplete());
+    EXPECT_EQ(InnerText(page()), QStringLiteral("a\n\nwritten"));
+    EXPECT_EQ(page()->title(), QStringLiteral("in frame"));
+
+    showOffline("<p>before</p><script>onload = () => setTimeout(() => {"
+                " document.write('<p>replaced</p>'); document.close(); document.title = 'rewritten'; });</script>");
+    ASSERT_TRUE(WaitFor([this] { return page()->title() == QStringLiteral("rewritten"); }));
+    EXPECT_EQ(InnerText(page()), QStringLiteral("replaced"));
+}
+
 struct NavigationCase
 {
     const char* name;
