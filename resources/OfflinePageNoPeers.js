@@ -1,8 +1,8 @@
 // Runs first in every frame of the browser control. In a frame of an offline page it takes away what would let
 // the page reach the network past the request filter: peer connections (their STUN and TURN traffic goes straight
-// to the socket layer), and the cameras and microphones. A frame that a script makes and reaches into at once (an
-// empty frame, a popup) has not run this yet when the script goes on: each frame that runs it disarms the frames
-// it can reach before its own scripts get them.
+// to the socket layer), WebTransport (QUIC, over UDP to any address) and the cameras and microphones. A frame that
+// a script makes and reaches into at once (an empty frame, a popup) has not run this yet when the script goes on:
+// each frame that runs it disarms the frames it can reach before its own scripts get them.
 (function () {
     'use strict';
     // A frame of an offline page shares the page's origin, which its ancestors list shows as opaque, and can read
@@ -25,7 +25,8 @@
     if (!inOfflinePage()) {
         return;
     }
-    const globals = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'mozRTCPeerConnection', 'RTCDataChannel'];
+    const globals = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'mozRTCPeerConnection', 'RTCDataChannel',
+        'WebTransport'];
     const navigatorMembers = ['getUserMedia', 'webkitGetUserMedia', 'mozGetUserMedia'];
     const deviceMembers = ['getUserMedia', 'enumerateDevices', 'getDisplayMedia'];
     const frameElements = ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement', 'HTMLEmbedElement'];

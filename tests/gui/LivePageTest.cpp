@@ -332,14 +332,12 @@ TEST_F(LivePage, OnlyDocumentsWithAnAddressReportCompletion)
 TEST_F(LivePage, PeerConnectionsOfALivePageSendNoUdp)
 {
     PeerConnectionProbe peers;
-    server.respondWith(Ok(peers.page(true)));
+    server.respondWith(Ok(peers.page(PeerConnectionProbe::Shown::Live)));
     openLive("/peers");
     ASSERT_TRUE(WaitFor([this] { return window->wb1->page()->title().startsWith(QLatin1String("peers ")); }));
     const QMap<QString, QString> outcomes = PeerConnectionProbe::outcomes(window->wb1->page()->title());
-    for (const QString& kind : PeerConnectionProbe::kinds()) {
-        if (kind != QLatin1String("media")) {
-            EXPECT_EQ(outcomes.value(kind).toStdString(), "made") << kind.toStdString();
-        }
+    for (const QString& kind : PeerConnectionProbe::frameKinds(PeerConnectionProbe::Shown::Live)) {
+        EXPECT_EQ(outcomes.value(kind).toStdString(), "made") << kind.toStdString();
     }
     // Each connection asks its STUN server first; the TURN server is reached once gathering is under way.
     ASSERT_TRUE(WaitFor([&] { return peers.turnConnections() > 0; }));

@@ -226,14 +226,13 @@ protected:
 
 TEST_F(OfflinePagePeers, NoFrameOfAnOfflinePageCanMakeAPeerConnection)
 {
-    // The offline page opens no data: frames, so the probe holds none.
-    showOffline(peers.page(false));
+    showOffline(peers.page(PeerConnectionProbe::Shown::Offline));
     ASSERT_TRUE(WaitFor([this] { return page()->title().startsWith(QLatin1String("peers ")); })) << "no report";
     const QMap<QString, QString> outcomes = PeerConnectionProbe::outcomes(page()->title());
-    for (const QString& kind : PeerConnectionProbe::kinds()) {
-        if (kind != QLatin1String("data")) {
-            EXPECT_EQ(outcomes.value(kind).toStdString(), "none") << kind.toStdString();
-        }
+    QStringList kinds = PeerConnectionProbe::frameKinds(PeerConnectionProbe::Shown::Offline);
+    kinds << QStringLiteral("media") << QStringLiteral("transport") << QStringLiteral("transport-frame");
+    for (const QString& kind : kinds) {
+        EXPECT_EQ(outcomes.value(kind).toStdString(), "none") << kind.toStdString();
     }
     // A round trip through the page: anything it sent out has arrived by now.
     EXPECT_EQ(InnerText(page()).trimmed(), QString());

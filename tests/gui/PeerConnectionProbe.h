@@ -14,7 +14,8 @@
 // A STUN server that never answers (it counts the datagrams that reach it) and a TURN-over-TCP server that
 // counts connections, both on loopback, with a page that tries to make a peer connection pointed at them in
 // every kind of frame a page can make and reach into. The page makes no request of its own: every frame reports
-// to the top one by postMessage, and the top one sums the reports up in its title.
+// to the top one by postMessage, and the top one sums the reports up in its title. For an offline page it also tries
+// WebTransport (QUIC, over UDP) to the STUN port, from the top frame and from a frame it makes.
 class PeerConnectionProbe
 {
 public:
@@ -40,11 +41,14 @@ public:
     int datagrams() const { return m_datagrams; }
     int turnConnections() const { return m_connections; }
 
+    // An offline page opens no data: frames; a live page may send QUIC straight to its server when no proxy is set.
+    enum class Shown { Offline, Live };
+
     // The probe page, in ASCII; its title reads "peers kind=outcome ..." once every frame has reported.
-    std::string page(bool withDataFrame) const
+    std::string page(Shown shown) const
     {
         std::string html = kPage;
-        replace(html, "DATAFRAME", withDataFrame ? "true" : "false");
+        replace(html, "OFFLINE", shown == Shown::Offline ? "true" : "false");
         replace(html, "STUN", "127.0.0.1:" + std::to_string(m_stun.localPort()));
         replace(html, "TURN", "127.0.0.1:" + std::to_string(m_turn.serverPort()));
         return html;
@@ -65,14 +69,17 @@ public:
         return found;
     }
 
-    // Every kind of frame the page tries; "media" is the page's access to cameras and microphones instead.
-    static QStringList kinds()
+    // Every kind of frame the page tries a peer connection in.
+    static QStringList frameKinds(Shown shown)
     {
-        return {QStringLiteral("main"),    QStringLiteral("markup"),  QStringLiteral("created"),
-                QStringLiteral("indexed"), QStringLiteral("written"), QStringLiteral("srcdoc"),
-                QStringLiteral("nested"),  QStringLiteral("moved"),   QStringLiteral("reopened"),
-                QStringLiteral("shadow"),  QStringLiteral("data"),    QStringLiteral("opened"),
-                QStringLiteral("media")};
+        QStringList kinds = {QStringLiteral("main"),    QStringLiteral("markup"),  QStringLiteral("created"),
+                             QStringLiteral("indexed"), QStringLiteral("written"), QStringLiteral("srcdoc"),
+                             QStringLiteral("nested"),  QStringLiteral("moved"),   QStringLiteral("reopened"),
+                             QStringLiteral("shadow"),  QStringLiteral("opened")};
+        if (shown == Shown::Live) {
+            kinds.append(QStringLiteral("data"));
+        }
+        return kinds;
     }
 
 private:
@@ -86,9 +93,10 @@ private:
     static constexpr const char* kPage = R"(<html><head><title>probing</title></head><body>
 <iframe id="markup"></iframe>
 <script>
-const expected = ['main', 'markup', 'created', 'indexed', 'written', 'srcdoc', 'nested', 'moved', 'reopened', 'shadow', 'opened', 'media'];
-const withDataFrame = DATAFRAME;
-if (withDataFrame) { expected.push('data'); }
+const expected = ['main', 'markup', 'created', 'indexed', 'written', 'srcdoc', 'nested', 'moved', 'reopened', 'shadow',
+    'opened', 'media'];
+const offline = OFFLINE;
+expected.push(...(offline ? ['transport', 'transport-frame'] : ['data']));
 const results = {};
 function report(text) {
     const space = text.indexOf(' ');
@@ -106,6 +114,15 @@ function peer(w) {
             {urls: 'turn:TURN?transport=tcp', username: 'u', credential: 'p'}]});
         connection.createDataChannel('probe');
         connection.createOffer().then(offer => connection.setLocalDescription(offer));
+        return 'made';
+    } catch (e) { return 'threw'; }
+}
+function transport(w) {
+    try {
+        if (!w.WebTransport) { return 'none'; }
+        const session = new w.WebTransport('https://STUN/');
+        session.ready.catch(() => {});
+        session.closed.catch(() => {});
         return 'made';
     } catch (e) { return 'threw'; }
 }
@@ -146,7 +163,11 @@ const holder = document.createElement('div');
 document.body.appendChild(holder);
 holder.appendChild(moved);
 report('moved ' + peer(window[window.length - 1]));
-if (withDataFrame) {
+if (offline) {
+    report('transport ' + transport(window));
+    appended();
+    report('transport-frame ' + transport(window[window.length - 1]));
+} else {
     const data = document.createElement('iframe');
     data.src = 'data:text/html,' + encodeURIComponent(child('data', 'parent.postMessage("data " + peer(window), "*");'));
     document.body.appendChild(data);
