@@ -9,6 +9,7 @@
 #include <QWebEngineProfile>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -107,18 +108,18 @@ std::vector<std::string> CookiePiecesNotSentAsTheyStand(const std::string& rowVa
     if (std::none_of(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.has_value(); })) {
         return notSent;
     }
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    // From the last piece back, so that a piece replaced by a later one of the same name is known in one pass.
+    std::set<std::string> laterNames;
+    for (size_t i = pieces.size(); i-- > 0;) {
         if (pieces[i].empty()) {
             continue;
         }
-        bool replaced = false;
-        for (size_t later = i + 1; pairs[i] && later < pairs.size() && !replaced; ++later) {
-            replaced = pairs[later] && pairs[later]->name == pairs[i]->name;
-        }
+        const bool replaced = pairs[i] && !laterNames.insert(pairs[i]->name).second;
         if (!pairs[i] || !pairs[i]->whole || replaced) {
             notSent.push_back(pieces[i]);
         }
     }
+    std::reverse(notSent.begin(), notSent.end());
     return notSent;
 }
 
