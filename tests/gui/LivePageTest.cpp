@@ -293,6 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "a=1",
                       {"b=\"x;y\"", "d=\\x01e", "=nameless", "f"}},
         CookieRowCase{"NothingTheStoreCanHold", "b=\"x;y\"; f", "b=\"x;y\"; f", {}},
+        CookieRowCase{"OnlyControlBytes",
+                      "d=\x01"
+                      "e; =v",
+                      "d=\x01"
+                      "e; =v",
+                      {}},
         CookieRowCase{"QuotesClosedBeforeTheSemicolon", "q=\"x\";y", "q=\"x\"", {"q=\"x\";y"}},
         CookieRowCase{"Plain", "a=1; b=2", "a=1; b=2", {}}, CookieRowCase{"QuotedValue", "q=\"x y\"", "q=\"x y\"", {}},
         CookieRowCase{"EqualsInValue", "t=a=b==", "t=a=b==", {}}, CookieRowCase{"EmptyValue", "e=; a=1", "e=; a=1", {}},
