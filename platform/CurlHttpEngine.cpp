@@ -1,11 +1,13 @@
 #include "platform/CurlHttpEngine.h"
 
+#include "platform/CertificateAuthorities.h"
 #include "platform/CurlErrorMessage.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -67,6 +69,38 @@ std::string limitText(int64_t bytes)
     return std::to_string(bytes) + Utf8ToAnsi(u8" 字节");
 }
 
+std::string percentEncoded(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80) {
+            encoded += c;
+        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += c;
+        } else {
+            encoded += {'%', hex[byte >> 4], hex[byte & 0x0F]};
+        }
+    }
+    return encoded;
+}
+
+// The proxy's URL, with the credentials (when a user name is set) percent-encoded in it: libcurl decodes them from
+// there exactly once per connection. Before 8.8.0 it URL-decoded CURLOPT_PROXYUSERNAME and CURLOPT_PROXYPASSWORD
+// again on every new connection of a transfer (curl issue 13265), so that "%41" went out as "A" after a 407.
+std::string proxyUrl(const std::string& proxy, const std::string& user, const std::string& password)
+{
+    if (proxy.empty()) {
+        return proxy;
+    }
+    const size_t scheme = proxy.find("://");
+    const std::string address = scheme == std::string::npos ? proxy : proxy.substr(scheme + 3);
+    const std::string credentials
+        = user.empty() ? std::string() : percentEncoded(user) + ":" + percentEncoded(password) + "@";
+    return "http://" + credentials + address;
+}
+
 const char* optionalText(const std::string& text)
 {
     return text.empty() ? nullptr : text.c_str();
@@ -93,6 +127,10 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_FORBID_REUSE, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::filesystem::path authorities = TestCertificateAuthorities(); !authorities.empty()) {
+        m_curl.set(CURLOPT_CAINFO, authorities.c_str());
+        m_curl.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     m_curl.set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     m_curl.set(CURLOPT_HEADERFUNCTION, &CurlHttpEngine::receiveHeader);
@@ -245,13 +283,9 @@ void CurlHttpEngine::applyMethod(const std::string& body)
 void CurlHttpEngine::applyProxy()
 {
     // An empty proxy and an empty no-proxy list keep http_proxy, https_proxy and no_proxy out of it.
-    const std::string proxy
-        = m_proxy.empty() || m_proxy.find("://") != std::string::npos ? m_proxy : "http://" + m_proxy;
-    m_curl.set(CURLOPT_PROXY, proxy.c_str());
+    m_curl.set(CURLOPT_PROXY, proxyUrl(m_proxy, m_proxyUser, m_proxyPassword).c_str());
     m_curl.set(CURLOPT_NOPROXY, "");
     m_curl.set(CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-    m_curl.set(CURLOPT_PROXYUSERNAME, optionalText(m_proxyUser));
-    m_curl.set(CURLOPT_PROXYPASSWORD, optionalText(m_proxyPassword));
     m_curl.set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
 }
 
