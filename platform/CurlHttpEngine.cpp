@@ -7,7 +7,6 @@
 #include "util/PollinatorError.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -75,9 +74,9 @@ std::string percentEncoded(const std::string& text)
     std::string encoded;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 && byte < 0x80) {
-            encoded += c;
-        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
             encoded += c;
         } else {
             encoded += {'%', hex[byte >> 4], hex[byte & 0x0F]};
@@ -289,6 +288,22 @@ void CurlHttpEngine::applyProxy()
     m_curl.set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
 }
 
+std::string CurlHttpEngine::withoutProxyCredentials(std::string detail) const
+{
+    // libcurl quotes the proxy's URL in some of its errors ("Unsupported proxy syntax in ..."); the password in it
+    // is not for the message box.
+    if (m_proxyUser.empty()) {
+        return detail;
+    }
+    const std::string withCredentials = proxyUrl(m_proxy, m_proxyUser, m_proxyPassword);
+    const std::string plain = proxyUrl(m_proxy, std::string(), std::string());
+    for (size_t at = detail.find(withCredentials); at != std::string::npos;
+         at = detail.find(withCredentials, at + plain.size())) {
+        detail.replace(at, withCredentials.size(), plain);
+    }
+    return detail;
+}
+
 void CurlHttpEngine::applyLimits()
 {
     m_curl.set(CURLOPT_CONNECTTIMEOUT_MS, m_connectMs);
@@ -403,7 +418,7 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     const std::exception_ptr callbackError = m_callbackError;
     CurlFailure failure;
     failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
-    failure.detail = m_curl.errorText();
+    failure.detail = withoutProxyCredentials(m_curl.errorText());
     if (!m_head.framingFault().empty()) {
         failure.code = CURLE_WEIRD_SERVER_REPLY;
         failure.detail = m_head.framingFault();

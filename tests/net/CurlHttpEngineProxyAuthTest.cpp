@@ -169,6 +169,18 @@ TEST_P(CurlHttpEngineProxyAuthTest, CredentialsGoOutByteForByte)
     }
 }
 
+// The credentials travel inside the proxy's URL, which libcurl quotes when it cannot use it.
+TEST_P(CurlHttpEngineProxyAuthTest, AProxyLibcurlCannotUseIsNamedWithoutThePassword)
+{
+    std::unique_ptr<HttpEngine> engine = CreateOleObject(GetParam());
+    engine->open("get", httpUrl("/"), false, "", "");
+    engine->setProxy(kNamedProxy, "ho$t:8080");
+    engine->setProxyCredentials("alice", "s3cret-pass");
+    const std::string message = ErrorOf([&] { engine->send(""); });
+    EXPECT_NE(message.find("ho$t:8080"), std::string::npos) << message;
+    EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CurlHttpEngineProxyAuthTest, testing::ValuesIn(kProgIds), ProgIdTestName);
 
 } // namespace
