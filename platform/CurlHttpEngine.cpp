@@ -126,6 +126,7 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_FORBID_REUSE, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // A test's own authorities replace the system's store that libcurl uses by default.
     if (const std::filesystem::path authorities = TestCertificateAuthorities(); !authorities.empty()) {
         m_curl.set(CURLOPT_CAINFO, authorities.c_str());
         m_curl.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
