@@ -184,6 +184,18 @@ TEST_F(MainWindowProxyAuth, TheLivePageGoesThroughSquidWithTheStoredCredentials)
         << pageText().toStdString();
 }
 
+// Only the certificate the test names is taken: another one made the same way stays refused.
+TEST_F(MainWindowProxyAuth, ALivePageWithAnotherUntrustedCertificateIsNotShown)
+{
+    TlsServer other(kSite);
+    ASSERT_TRUE(other.ready());
+    startWithPassword(kUser.password);
+    setUrl("https://" + std::string(kSite) + ":" + std::to_string(other.port()) + "/");
+    PickItem(window->cbbResultType, kLivePage);
+    ASSERT_TRUE(WaitFor([&] { return window->wb1->readyState() == WebBrowser::Complete; }));
+    EXPECT_FALSE(pageText().contains(QStringLiteral("s_server"))) << pageText().toStdString();
+}
+
 // Refused credentials show squid's own refusal in the browser, as a browser shows it; the site is never reached.
 TEST_F(MainWindowProxyAuth, AWrongPasswordShowsSquidsRefusalInTheLivePage)
 {
