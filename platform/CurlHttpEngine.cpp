@@ -1,5 +1,6 @@
 #include "platform/CurlHttpEngine.h"
 
+#include "platform/CertificateAuthorities.h"
 #include "platform/CurlErrorMessage.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
@@ -47,9 +48,33 @@ std::string limitText(int64_t bytes)
     return std::to_string(bytes) + Utf8ToAnsi(u8" 字节");
 }
 
-const char* optionalText(const std::string& text)
+std::string percentEncoded(const std::string& text)
 {
-    return text.empty() ? nullptr : text.c_str();
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            encoded += c;
+        } else {
+            encoded += {'%', hex[byte >> 4], hex[byte & 0x0F]};
+        }
+    }
+    return encoded;
+}
+
+// The proxy's URL, with the credentials (when a user name is set) percent-encoded in it: libcurl decodes them from
+// there exactly once per connection. Before 8.8.0 it URL-decoded CURLOPT_PROXYUSERNAME and CURLOPT_PROXYPASSWORD
+// again on every new connection of a transfer (curl issue 13265), so that "%41" went out as "A" after a 407.
+std::string proxyUrl(const std::string& plainUrl, const std::string& user, const std::string& password)
+{
+    const std::string scheme = "http://";
+    if (plainUrl.empty() || user.empty()) {
+        return plainUrl;
+    }
+    return scheme + percentEncoded(user) + ":" + percentEncoded(password) + "@" + plainUrl.substr(scheme.size());
 }
 
 } // namespace
@@ -73,6 +98,11 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_FORBID_REUSE, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
     m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // A test's own authorities replace the system's store that libcurl uses by default.
+    if (const std::filesystem::path authorities = TestCertificateAuthorities(); !authorities.empty()) {
+        m_curl.set(CURLOPT_CAINFO, authorities.c_str());
+        m_curl.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     m_curl.set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     m_curl.set(CURLOPT_HEADERFUNCTION, &CurlHttpEngine::receiveHeader);
@@ -217,12 +247,26 @@ void CurlHttpEngine::applyMethod(const std::string& body)
 void CurlHttpEngine::applyProxy()
 {
     // An empty proxy and an empty no-proxy list keep http_proxy, https_proxy and no_proxy out of it.
-    m_curl.set(CURLOPT_PROXY, m_proxyUrl.c_str());
+    m_curl.set(CURLOPT_PROXY, proxyUrl(m_proxyUrl, m_proxyUser, m_proxyPassword).c_str());
     m_curl.set(CURLOPT_NOPROXY, "");
     m_curl.set(CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-    m_curl.set(CURLOPT_PROXYUSERNAME, optionalText(m_proxyUser));
-    m_curl.set(CURLOPT_PROXYPASSWORD, optionalText(m_proxyPassword));
     m_curl.set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+}
+
+std::string CurlHttpEngine::withoutProxyCredentials(std::string detail) const
+{
+    // libcurl quotes the proxy's URL in some of its errors ("Unsupported proxy syntax in ..."); the password in it
+    // is not for the message box.
+    if (m_proxyUser.empty()) {
+        return detail;
+    }
+    const std::string withCredentials = proxyUrl(m_proxyUrl, m_proxyUser, m_proxyPassword);
+    const std::string& plain = m_proxyUrl;
+    for (size_t at = detail.find(withCredentials); at != std::string::npos;
+         at = detail.find(withCredentials, at + plain.size())) {
+        detail.replace(at, withCredentials.size(), plain);
+    }
+    return detail;
 }
 
 void CurlHttpEngine::applyLimits()
@@ -344,7 +388,7 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     const std::exception_ptr callbackError = m_callbackError;
     CurlFailure failure;
     failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
-    failure.detail = m_curl.errorText();
+    failure.detail = withoutProxyCredentials(m_curl.errorText());
     if (!m_head.framingFault().empty()) {
         failure.code = CURLE_WEIRD_SERVER_REPLY;
         failure.detail = m_head.framingFault();

@@ -49,6 +49,7 @@ private:
     void applyMethod(const std::string& body);
     void applyProxy();
     void applyLimits();
+    std::string withoutProxyCredentials(std::string detail) const;
     void clearResponse();
     void storeBody(const char* data, size_t size);
     [[noreturn]] void failTransfer(CURLcode code);
