@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kProxyAuthenticationRequired = 407;
@@ -186,7 +185,7 @@ void CurlHttpEngine::send(const std::string& body)
     m_curl.set(CURLOPT_USERNAME, optionalText(m_user));
     m_curl.set(CURLOPT_PASSWORD, optionalText(m_password));
     m_curl.set(CURLOPT_HTTPAUTH, m_user.empty() ? long(CURLAUTH_BASIC) : long(CURLAUTH_ANY));
-    m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
+    m_curl.setHeaders(m_headers.curlLines(kDefaultUserAgent));
     applyMethod(body);
     applyProxy();
     applyLimits();
