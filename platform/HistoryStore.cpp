@@ -39,7 +39,8 @@ void appendLength(QByteArray& out, size_t length)
 // Each row as the length of its name, the name, the length of its value and the value; lengths 4 bytes, LSB first.
 QByteArray encodeRows(const HeaderRows& rows)
 {
-    QByteArray out;
+    // Empty but not null: a null QByteArray binds as SQL NULL.
+    QByteArray out("", 0);
     for (const auto& [name, value] : rows) {
         appendLength(out, name.size());
         out.append(bytes(name));

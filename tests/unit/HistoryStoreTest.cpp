@@ -97,6 +97,11 @@ TEST(HistoryStore, LimitKeepsTheNewestAndTheSwitchStopsRecording)
     const std::vector<HistoryEntry> kept = store.page(HistoryFilter(), 0, 100);
     ASSERT_EQ(kept.size(), 5u);
     EXPECT_EQ(kept.back().url, "http://h/page8");
+    HistoryEntry bare;
+    bare.url = "http://h/bare";
+    store.record(bare);
+    EXPECT_EQ(store.page(HistoryFilter(), 0, 1).front().url, bare.url);
+    EXPECT_TRUE(store.problem().empty()) << AnsiToUtf8(store.problem());
     store.setEnabled(false);
     store.record(sampleEntry(99));
     EXPECT_EQ(store.count(HistoryFilter()), 5);
