@@ -9,17 +9,7 @@ namespace {
 
 constexpr int kPageSize = 200;
 
-enum Column
-{
-    kTime,
-    kMethod,
-    kUrl,
-    kStatus,
-    kSize,
-    kDuration,
-    kEngine,
-    kColumnCount
-};
+enum Column { kTime, kMethod, kUrl, kStatus, kSize, kDuration, kEngine, kColumnCount };
 
 QString statusText(const HistoryEntry& entry)
 {

@@ -77,8 +77,7 @@ std::string proxyPart(const SendProxy& proxy, bool withPassword)
         // The engine never takes a proxy from the environment.
         return std::string(kLineBreak) + "--noproxy '*'";
     }
-    const std::string server
-        = proxy.server.find("://") == std::string::npos ? "http://" + proxy.server : proxy.server;
+    const std::string server = proxy.server.find("://") == std::string::npos ? "http://" + proxy.server : proxy.server;
     std::string part = std::string(kLineBreak) + "-x " + BashQuoted(server);
     if (withPassword && !proxy.user.empty()) {
         part += " --proxy-anyauth --proxy-user " + BashQuoted(proxy.user + ":" + proxy.password);
@@ -128,7 +127,7 @@ std::string ExportCurlCommand(const CurlExportRequest& request, bool withProxyPa
     }
     // -q first: no ~/.curlrc adds to the request. Globbing off: the URI's [] and {} are its own.
     command += "curl -q --http1.1 -g --proto '=http,https' --proto-redir '=http,https' -L --max-redirs "
-               + std::to_string(CurlHttpEngine::kMaxRedirects);
+        + std::to_string(CurlHttpEngine::kMaxRedirects);
     command += proxyPart(request.proxy, withProxyPassword);
     for (const std::string& line : headerLines(request)) {
         command += std::string(kLineBreak) + "-H " + BashQuoted(line);

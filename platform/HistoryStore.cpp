@@ -302,8 +302,9 @@ void HistoryStore::record(const HistoryEntry& entry)
                                  " size, duration, charset, download_file) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
     query.addBindValue(qint64(entry.timeMs));
     query.addBindValue(bytes(entry.url));
-    query.addBindValue(bytes(LowerAZ(entry.method) == "post" ? "POST" : LowerAZ(entry.method) == "get" ? "GET"
-                                                                                                          : entry.method));
+    query.addBindValue(bytes(LowerAZ(entry.method) == "post"      ? "POST"
+                                 : LowerAZ(entry.method) == "get" ? "GET"
+                                                                  : entry.method));
     query.addBindValue(bytes(entry.postData));
     query.addBindValue(encodeRows(entry.rows));
     query.addBindValue(bytes(entry.engine));
@@ -317,8 +318,8 @@ void HistoryStore::record(const HistoryEntry& entry)
         failed();
         return;
     }
-    query.prepare(QStringLiteral(
-        "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?)"));
+    query.prepare(
+        QStringLiteral("DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?)"));
     query.addBindValue(m_limit);
     if (!query.exec() || !query.exec(QStringLiteral("COMMIT"))) {
         failed();

@@ -249,9 +249,9 @@ private:
 
     void ansiCEscape(char escaped)
     {
-        static const char simple[][2] = {{'a', '\a'}, {'b', '\b'}, {'e', '\x1b'}, {'E', '\x1b'}, {'f', '\f'},
-                                         {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'\\', '\\'},
-                                         {'\'', '\''}, {'"', '"'}, {'?', '?'}};
+        static const char simple[][2]
+            = {{'a', '\a'}, {'b', '\b'}, {'e', '\x1b'}, {'E', '\x1b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'},
+               {'t', '\t'}, {'v', '\v'}, {'\\', '\\'},  {'\'', '\''},  {'"', '"'},  {'?', '?'}};
         for (const auto& pair : simple) {
             if (pair[0] == escaped) {
                 m_word += pair[1];
@@ -450,8 +450,8 @@ std::string percentEncoded(std::string_view bytes)
     std::string out;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                                || c == '-' || c == '.' || c == '_' || c == '~';
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += c;
         } else {
@@ -463,8 +463,7 @@ std::string percentEncoded(std::string_view bytes)
     return out;
 }
 
-enum class Kind
-{
+enum class Kind {
     Request,
     Header,
     Data,
@@ -935,14 +934,15 @@ bool LooksLikeCurlCommand(std::string_view text)
     }
     const std::string_view rest = text.substr(start);
     return rest.size() > 5 && LowerAZ(rest.substr(0, 4)) == "curl"
-           && (rest[4] == ' ' || rest[4] == '\t' || rest[4] == '\r' || rest[4] == '\n');
+        && (rest[4] == ' ' || rest[4] == '\t' || rest[4] == '\r' || rest[4] == '\n');
 }
 
 bool IsCmdCommandLine(std::string_view text)
 {
     const size_t start = text.find_first_not_of(" \t\r\n");
     const size_t afterProgram = text.find_first_of(" \t", start == std::string_view::npos ? 0 : start);
-    const size_t firstArgument = text.find_first_not_of(" \t", afterProgram == std::string_view::npos ? 0 : afterProgram);
+    const size_t firstArgument
+        = text.find_first_not_of(" \t", afterProgram == std::string_view::npos ? 0 : afterProgram);
     if (firstArgument != std::string_view::npos && text.substr(firstArgument, 2) == "^\"") {
         return true;
     }

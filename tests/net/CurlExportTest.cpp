@@ -79,21 +79,24 @@ TEST_P(CurlRoundTrip, RealCurlSendsTheBytesOfTheProgramsOwnSend)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, CurlRoundTrip,
-    testing::Values(
-        RoundTrip{"get", "curl '{URL}?a=1&b=[x]' -H 'Accept: text/html'"},
-        RoundTrip{"get_with_data_typed", "curl -X GET '{URL}' -d 'ignored=1'"},
-        RoundTrip{"post_form", "curl '{URL}' -d 'a=1&b=2'"},
-        RoundTrip{"post_empty", "curl '{URL}' -X POST"},
-        RoundTrip{"json_with_quotes", "curl '{URL}' -H 'Content-Type: application/json' --data-raw "
-                                      "$'{\"q\":\"it\\'s \\\\\"x\\\\\"\",\"n\":\"a\\nb\\r\\n\"}'"},
-        RoundTrip{"binary_with_nul_and_ff", "curl '{URL}' -H 'Content-Type: application/octet-stream' --data-raw "
-                                            "$'\\x00\\xff\\x01%\\\\\\'end\\x00'"},
-        RoundTrip{"starts_with_at_sign", "curl '{URL}' --data-raw '@notafile'"},
-        RoundTrip{"chinese_text", "curl '{URL}?q=" + Utf8ToAnsi(u8"中文") + "' -d 'name=" + Utf8ToAnsi(u8"张三")
-                                      + "' -H $'X-Note: \\u4f60\\u597d'"},
-        RoundTrip{"many_headers", "curl '{URL}' -H 'A: 1' -H 'B: two words' -H 'User-Agent: Tester/1' -H 'Accept: */*' "
-                                  "-H 'X-Quote: it'\"'\"'s' -H 'X-Blank:   ' -H 'Referer: http://r/'"},
-        RoundTrip{"cookie_row", "curl '{URL}' -b 'sid=abc; theme=dark' -H 'Cookie-Like: x'"}),
+    testing::Values(RoundTrip{"get", "curl '{URL}?a=1&b=[x]' -H 'Accept: text/html'"},
+                    RoundTrip{"get_with_data_typed", "curl -X GET '{URL}' -d 'ignored=1'"},
+                    RoundTrip{"post_form", "curl '{URL}' -d 'a=1&b=2'"},
+                    RoundTrip{"post_empty", "curl '{URL}' -X POST"},
+                    RoundTrip{"json_with_quotes",
+                              "curl '{URL}' -H 'Content-Type: application/json' --data-raw "
+                              "$'{\"q\":\"it\\'s \\\\\"x\\\\\"\",\"n\":\"a\\nb\\r\\n\"}'"},
+                    RoundTrip{"binary_with_nul_and_ff",
+                              "curl '{URL}' -H 'Content-Type: application/octet-stream' --data-raw "
+                              "$'\\x00\\xff\\x01%\\\\\\'end\\x00'"},
+                    RoundTrip{"starts_with_at_sign", "curl '{URL}' --data-raw '@notafile'"},
+                    RoundTrip{"chinese_text",
+                              "curl '{URL}?q=" + Utf8ToAnsi(u8"中文") + "' -d 'name=" + Utf8ToAnsi(u8"张三")
+                                  + "' -H $'X-Note: \\u4f60\\u597d'"},
+                    RoundTrip{"many_headers",
+                              "curl '{URL}' -H 'A: 1' -H 'B: two words' -H 'User-Agent: Tester/1' -H 'Accept: */*' "
+                              "-H 'X-Quote: it'\"'\"'s' -H 'X-Blank:   ' -H 'Referer: http://r/'"},
+                    RoundTrip{"cookie_row", "curl '{URL}' -b 'sid=abc; theme=dark' -H 'Cookie-Like: x'"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 TEST(CurlExportText, ProxyPasswordOnlyWhenAskedFor)

@@ -1,5 +1,5 @@
-#include "util/AnsiCodePage.h"
 #include "util/CurlCommand.h"
+#include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
 
 #include <gtest/gtest.h>
@@ -38,66 +38,125 @@ INSTANTIATE_TEST_SUITE_P(
     RealWorld, CurlImport,
     testing::Values(
         // Chromium, "Copy as cURL (bash)".
-        ImportCase{"chromium_bash_get",
-                   "curl 'https://example.com/a?b=1' \\\n  -H 'accept: text/html' \\\n  -H 'accept-language: zh-CN,zh;q=0.9' "
-                   "\\\n  -b 'sid=abc; theme=dark' \\\n  -H 'user-agent: Mozilla/5.0' \\\n  --compressed",
-                   "https://example.com/a?b=1", "GET", "",
-                   {{"accept", "text/html"},
-                    {"accept-language", "zh-CN,zh;q=0.9"},
-                    {"user-agent", "Mozilla/5.0"},
-                    {"Accept-Encoding", "deflate, gzip, br, zstd"},
-                    {"Cookie", "sid=abc; theme=dark"}}},
+        ImportCase{
+            "chromium_bash_get",
+            "curl 'https://example.com/a?b=1' \\\n  -H 'accept: text/html' \\\n  -H 'accept-language: zh-CN,zh;q=0.9' "
+            "\\\n  -b 'sid=abc; theme=dark' \\\n  -H 'user-agent: Mozilla/5.0' \\\n  --compressed",
+            "https://example.com/a?b=1",
+            "GET",
+            "",
+            {{"accept", "text/html"},
+             {"accept-language", "zh-CN,zh;q=0.9"},
+             {"user-agent", "Mozilla/5.0"},
+             {"Accept-Encoding", "deflate, gzip, br, zstd"},
+             {"Cookie", "sid=abc; theme=dark"}}},
         ImportCase{"chromium_bash_json_with_quotes",
                    "curl 'https://api.example.com/v1' \\\n  -H 'content-type: application/json' \\\n  --data-raw "
                    "$'{\"name\":\"O\\'Brien\",\"note\":\"a\\\\nb\"}'",
-                   "https://api.example.com/v1", "POST", "{\"name\":\"O'Brien\",\"note\":\"a\\nb\"}",
+                   "https://api.example.com/v1",
+                   "POST",
+                   "{\"name\":\"O'Brien\",\"note\":\"a\\nb\"}",
                    {{"content-type", "application/json"}}},
-        ImportCase{"chromium_bash_binary_body",
-                   "curl 'http://h/up' --data-raw $'\\u0000\\u0001ab\\u0021' -H 'Content-Type: application/octet-stream'",
-                   "http://h/up", "POST", std::string("\0\x01" "ab!", 5), {{"Content-Type", "application/octet-stream"}}},
+        ImportCase{
+            "chromium_bash_binary_body",
+            "curl 'http://h/up' --data-raw $'\\u0000\\u0001ab\\u0021' -H 'Content-Type: application/octet-stream'",
+            "http://h/up",
+            "POST",
+            std::string("\0\x01"
+                        "ab!",
+                        5),
+            {{"Content-Type", "application/octet-stream"}}},
         // Firefox writes bytes below 256 as \xNN: those are the bytes themselves.
-        ImportCase{"firefox_bash_hex_bytes", "curl 'http://h/' --data-raw $'\\xff\\x00\\xe4\\xb8\\xad' -X POST",
-                   "http://h/", "POST", std::string("\xff\0\xe4\xb8\xad", 5), {}},
-        ImportCase{"chinese_text_becomes_gb18030", "curl 'http://h/' --data-raw 'q=" + kChinese + "' -H $'X-Name: \\u4e2d\\u6587'",
-                   "http://h/", "POST", "q=" + kChinese, {{"X-Name", kChinese}}},
+        ImportCase{"firefox_bash_hex_bytes",
+                   "curl 'http://h/' --data-raw $'\\xff\\x00\\xe4\\xb8\\xad' -X POST",
+                   "http://h/",
+                   "POST",
+                   std::string("\xff\0\xe4\xb8\xad", 5),
+                   {}},
+        ImportCase{"chinese_text_becomes_gb18030",
+                   "curl 'http://h/' --data-raw 'q=" + kChinese + "' -H $'X-Name: \\u4e2d\\u6587'",
+                   "http://h/",
+                   "POST",
+                   "q=" + kChinese,
+                   {{"X-Name", kChinese}}},
         // Chromium, "Copy as cURL (cmd)".
         ImportCase{"chromium_cmd_post_json",
                    "curl ^\"https://api.example.com/v1?a=1^&b=2^\" ^\n  -H ^\"content-type: application/json^\" ^\n"
                    "  -b ^\"sid=abc^\" ^\n  --data-raw ^\"^{^\\^\"a^\\^\":^\\^\"50^%^ off^\\^\"^}^\"",
-                   "https://api.example.com/v1?a=1&b=2", "POST", "{\"a\":\"50% off\"}",
+                   "https://api.example.com/v1?a=1&b=2",
+                   "POST",
+                   "{\"a\":\"50% off\"}",
                    {{"content-type", "application/json"}, {"Cookie", "sid=abc"}}},
-        ImportCase{"chromium_cmd_newline_in_value", "curl ^\"http://h/^\" --data-raw ^\"a^\n\nb^\"", "http://h/", "POST",
-                   "a\nb", {}},
+        ImportCase{"chromium_cmd_newline_in_value",
+                   "curl ^\"http://h/^\" --data-raw ^\"a^\n\nb^\"",
+                   "http://h/",
+                   "POST",
+                   "a\nb",
+                   {}},
         ImportCase{"cmd_percent_escape", "curl ^\"http://h/?p=%^20x^\"", "http://h/?p=%20x", "GET", "", {}},
         // Documentation styles.
         ImportCase{"docs_continuations_and_double_quotes",
                    "curl -X POST \"https://h/api\" \\\r\n     -H \"Authorization: Bearer \\\"t\\\"\" \\\n     -d 'a=1' "
                    "-d b=2",
-                   "https://h/api", "POST", "a=1&b=2", {{"Authorization", "Bearer \"t\""}}},
-        ImportCase{"short_flag_clusters_and_attached_values", "curl -sSL -kXPOST -H'X: 1' -dq=1 http://h/", "http://h/",
-                   "POST", "q=1", {{"X", "1"}}},
-        ImportCase{"long_equals_and_url_option", "curl --request=POST --header='X-A: b' --url http://h/ --data=z",
-                   "http://h/", "POST", "z", {{"X-A", "b"}}},
-        ImportCase{"user_agent_referer_user", "curl -A 'UA/1' -e 'http://r/' -u 'me:p@ss' http://h/", "http://h/", "GET",
-                   "", {{"User-Agent", "UA/1"}, {"Referer", "http://r/"}, {"Authorization", "Basic bWU6cEBzcw=="}}},
-        ImportCase{"header_wins_over_user_agent_option", "curl -A a -H 'User-Agent: b' http://h/", "http://h/", "GET", "",
+                   "https://h/api",
+                   "POST",
+                   "a=1&b=2",
+                   {{"Authorization", "Bearer \"t\""}}},
+        ImportCase{"short_flag_clusters_and_attached_values",
+                   "curl -sSL -kXPOST -H'X: 1' -dq=1 http://h/",
+                   "http://h/",
+                   "POST",
+                   "q=1",
+                   {{"X", "1"}}},
+        ImportCase{"long_equals_and_url_option",
+                   "curl --request=POST --header='X-A: b' --url http://h/ --data=z",
+                   "http://h/",
+                   "POST",
+                   "z",
+                   {{"X-A", "b"}}},
+        ImportCase{"user_agent_referer_user",
+                   "curl -A 'UA/1' -e 'http://r/' -u 'me:p@ss' http://h/",
+                   "http://h/",
+                   "GET",
+                   "",
+                   {{"User-Agent", "UA/1"}, {"Referer", "http://r/"}, {"Authorization", "Basic bWU6cEBzcw=="}}},
+        ImportCase{"header_wins_over_user_agent_option",
+                   "curl -A a -H 'User-Agent: b' http://h/",
+                   "http://h/",
+                   "GET",
+                   "",
                    {{"User-Agent", "b"}}},
-        ImportCase{"cookie_option_merges_into_cookie_header", "curl -H 'Cookie: a=1' -b 'b=2' http://h/", "http://h/",
-                   "GET", "", {{"Cookie", "a=1; b=2"}}},
-        ImportCase{"data_urlencode_forms", "curl --data-urlencode 'q=a b&c' --data-urlencode '=x/y' --data-urlencode "
-                                           "'z~.' http://h/",
-                   "http://h/", "POST", "q=a%20b%26c&x%2Fy&z~.", {}},
-        ImportCase{"get_moves_data_to_query", "curl -G -d a=1 -d b=2 'http://h/p?x=0'", "http://h/p?x=0&a=1&b=2", "GET",
-                   "", {}},
-        ImportCase{"command_substitution_in_single_quotes_is_text", "curl 'http://h/' -d '$(rm -rf ~) `id`'",
-                   "http://h/", "POST", "$(rm -rf ~) `id`", {}},
+        ImportCase{"cookie_option_merges_into_cookie_header",
+                   "curl -H 'Cookie: a=1' -b 'b=2' http://h/",
+                   "http://h/",
+                   "GET",
+                   "",
+                   {{"Cookie", "a=1; b=2"}}},
+        ImportCase{"data_urlencode_forms",
+                   "curl --data-urlencode 'q=a b&c' --data-urlencode '=x/y' --data-urlencode "
+                   "'z~.' http://h/",
+                   "http://h/",
+                   "POST",
+                   "q=a%20b%26c&x%2Fy&z~.",
+                   {}},
+        ImportCase{"get_moves_data_to_query",
+                   "curl -G -d a=1 -d b=2 'http://h/p?x=0'",
+                   "http://h/p?x=0&a=1&b=2",
+                   "GET",
+                   "",
+                   {}},
+        ImportCase{"command_substitution_in_single_quotes_is_text",
+                   "curl 'http://h/' -d '$(rm -rf ~) `id`'",
+                   "http://h/",
+                   "POST",
+                   "$(rm -rf ~) `id`",
+                   {}},
         ImportCase{"empty_data_is_a_post", "curl http://h/ -d ''", "http://h/", "POST", "", {}}),
     [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST(CurlImportFlags, FollowInsecureHttp2AndProxyAreReportedApart)
 {
-    const CurlCommand command
-        = ParseCurlCommand("curl -kL --http2 -x http://u:pw@proxy.local:3128/ http://h/");
+    const CurlCommand command = ParseCurlCommand("curl -kL --http2 -x http://u:pw@proxy.local:3128/ http://h/");
     EXPECT_TRUE(command.followLocation);
     EXPECT_TRUE(command.insecure);
     EXPECT_TRUE(command.http2);
@@ -114,8 +173,8 @@ TEST(CurlImportFlags, FollowInsecureHttp2AndProxyAreReportedApart)
 
 TEST(CurlImportFlags, WhatTheWindowCannotDoIsListedNotDropped)
 {
-    const CurlCommand command = ParseCurlCommand(
-        "curl -X PUT -I -F 'f=@a.txt' -T up.bin -o out.html -d @body.json --frobnicate -H 'Accept:' http://h/ http://i/");
+    const CurlCommand command = ParseCurlCommand("curl -X PUT -I -F 'f=@a.txt' -T up.bin -o out.html -d @body.json "
+                                                 "--frobnicate -H 'Accept:' http://h/ http://i/");
     const std::vector<std::string>& items = command.notRepresentable;
     ASSERT_EQ(items.size(), 9u);
     const auto listed = [&](const std::string& part) {
@@ -158,7 +217,8 @@ TEST(CurlImportErrors, HostileTextGivesAClearErrorAndRunsNothing)
             ParseCurlCommand(text);
             ADD_FAILURE() << "no error";
         } catch (const PollinatorError& error) {
-            EXPECT_NE(std::string(error.what()).find(Utf8ToAnsi(expected)), std::string::npos) << AnsiToUtf8(error.what());
+            EXPECT_NE(std::string(error.what()).find(Utf8ToAnsi(expected)), std::string::npos)
+                << AnsiToUtf8(error.what());
         }
     }
 }
