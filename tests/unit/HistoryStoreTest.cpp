@@ -107,6 +107,19 @@ TEST(HistoryStore, LimitKeepsTheNewestAndTheSwitchStopsRecording)
     EXPECT_EQ(store.count(HistoryFilter()), 5);
 }
 
+TEST(HistoryStore, TwoProgramsWriteTheSameHistory)
+{
+    TempDir dir;
+    HistoryStore first(dir.path());
+    HistoryStore second(dir.path());
+    for (int n = 1; n <= 20; ++n) {
+        (n % 2 ? first : second).record(sampleEntry(n));
+    }
+    EXPECT_TRUE(first.problem().empty() && second.problem().empty()) << AnsiToUtf8(first.problem() + second.problem());
+    EXPECT_EQ(first.count(HistoryFilter()), 20);
+    EXPECT_EQ(second.page(HistoryFilter(), 0, 1).front().url, "http://h/page20");
+}
+
 TEST(HistorySettings, MissingOrBadValuesReadAsTheDefault)
 {
     EXPECT_EQ(ParseHistoryLimit(""), 1000);
