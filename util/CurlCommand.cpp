@@ -706,16 +706,16 @@ private:
             cookie(value);
             break;
         case Kind::UserAgent:
-            m_derived.emplace_back("User-Agent", value);
+            derive("User-Agent", value);
             break;
         case Kind::Referer:
-            m_derived.emplace_back("Referer", value.substr(0, value.find(";auto")));
+            derive("Referer", value.substr(0, value.find(";auto")));
             break;
         case Kind::User:
             user(value);
             break;
         case Kind::Compressed:
-            m_derived.emplace_back("Accept-Encoding", kCompressedEncodings);
+            derive("Accept-Encoding", kCompressedEncodings);
             break;
         case Kind::Proxy:
             proxy(value);
@@ -748,6 +748,18 @@ private:
         case Kind::Ignored:
             break;
         }
+    }
+
+    // The last of a repeated option counts, as with curl; so the few rows options make stay few.
+    void derive(const char* name, std::string value)
+    {
+        for (auto& row : m_derived) {
+            if (row.first == name) {
+                row.second = std::move(value);
+                return;
+            }
+        }
+        m_derived.emplace_back(name, std::move(value));
     }
 
     void header(const std::string& line)
@@ -814,7 +826,7 @@ private:
             unrepresentable(Utf8ToAnsi(u8"-u 没有给出密码 (curl 会询问): ") + value);
             return;
         }
-        m_derived.emplace_back("Authorization", "Basic " + base64(value));
+        derive("Authorization", "Basic " + base64(value));
     }
 
     void proxy(const std::string& value)
@@ -925,6 +937,22 @@ private:
 };
 
 } // namespace
+
+std::string NotRepresentableMessage(const std::vector<std::string>& items)
+{
+    if (items.empty()) {
+        return std::string();
+    }
+    constexpr size_t kShown = 20;
+    std::string message = Utf8ToAnsi(u8"命令中的以下内容无法在窗口中表示, 没有导入:");
+    for (size_t k = 0; k < items.size() && k < kShown; ++k) {
+        message += "\r\n" + items[k];
+    }
+    if (items.size() > kShown) {
+        message += "\r\n" + Utf8ToAnsi(u8"……另有 ") + std::to_string(items.size() - kShown) + Utf8ToAnsi(u8" 项");
+    }
+    return message;
+}
 
 bool LooksLikeCurlCommand(std::string_view text)
 {

@@ -34,6 +34,10 @@ bool LooksLikeCurlCommand(std::string_view text);
 // single curl command: unbalanced quotes, command substitution, variables, pipes, NUL bytes, no URL.
 CurlCommand ParseCurlCommand(std::string_view ansiText);
 
+// The one message that lists what a command asked for and the window cannot do (CR LF between lines, the first
+// twenty items and a count of the rest); empty for an empty list.
+std::string NotRepresentableMessage(const std::vector<std::string>& items);
+
 // The words of a bash command line, quotes removed and escapes applied; throws as ParseCurlCommand.
 std::vector<std::string> SplitBashWords(std::string_view text);
 // The words of a cmd.exe command line as the C runtime of the program hands them over.

@@ -190,6 +190,11 @@ TEST(CurlImportFlags, WhatTheWindowCannotDoIsListedNotDropped)
         EXPECT_TRUE(listed(part)) << part;
     }
     EXPECT_EQ(command.url, "http://h/");
+    const std::string message = NotRepresentableMessage(items);
+    EXPECT_NE(message.find("\r\n-T/--upload-file"), std::string::npos);
+    EXPECT_TRUE(NotRepresentableMessage({}).empty());
+    const std::string many = NotRepresentableMessage(std::vector<std::string>(25, "--x"));
+    EXPECT_NE(many.find(Utf8ToAnsi(u8"另有 5 项")), std::string::npos);
 }
 
 TEST(CurlImportErrors, HostileTextGivesAClearErrorAndRunsNothing)
@@ -234,6 +239,19 @@ TEST(CurlImportErrors, AMegabyteOfBackslashesIsReadInOnePass)
     const CurlCommand cmd = ParseCurlCommand("curl ^\"http://h/^\" --data-raw ^\"" + backslashes + "^\"");
     EXPECT_EQ(cmd.postData.size(), backslashes.size() / 2);
     EXPECT_THROW(ParseCurlCommand("curl \"" + backslashes + "x"), PollinatorError);
+}
+
+// A command of many options costs in proportion to its length, not to the product of its option counts.
+TEST(CurlImportErrors, ManyRepeatedOptionsStayLinear)
+{
+    std::string text = "curl http://h/";
+    for (int k = 0; k < 50000; ++k) {
+        text += " -H 'X-" + std::to_string(k) + ": v' -A ua" + std::to_string(k) + " -b c=" + std::to_string(k % 10);
+    }
+    const CurlCommand command = ParseCurlCommand(text);
+    ASSERT_EQ(command.rows.size(), 50002u);
+    EXPECT_EQ(command.rows[50000], (std::pair<std::string, std::string>("User-Agent", "ua49999")));
+    EXPECT_EQ(command.rows[50001].first, "Cookie");
 }
 
 TEST(CurlImportDetection, CurlWordAndCmdForm)
