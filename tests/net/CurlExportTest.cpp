@@ -99,6 +99,46 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"cookie_row", "curl '{URL}' -b 'sid=abc; theme=dark' -H 'Cookie-Like: x'"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
+// The loopback server stands in for the proxy: it asks for Basic credentials, then answers.
+TEST(CurlExportProxy, RealCurlTalksToTheProxyAsTheEngineDoes)
+{
+    LoopbackServer proxy;
+    proxy.respondWith([](const RecordedRequest& request) {
+        return request.header("Proxy-Authorization").empty()
+                   ? std::string("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                                 "realm=\"p\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                   : std::string(kReply);
+    });
+    CurlExportRequest request;
+    request.url = "http://site.test/x?y=1";
+    request.method = "POST";
+    request.postData = "a=1";
+    request.rows = {{"X-One", "1"}};
+    request.proxy = SendProxyFor(kHttpEngineKinds[0], true, "127.0.0.1:" + std::to_string(proxy.port()), "alice",
+                                 "pa:ss");
+    ASSERT_EQ(runInBash(ExportCurlCommand(request, true)), 0);
+    const std::vector<RecordedRequest> byCurl = proxy.requests();
+
+    std::unique_ptr<HttpEngine> engine = CreateOleObject("MSXML2.ServerXMLHTTP");
+    engine->open("post", request.url, false, "", "");
+    engine->setProxy(kNamedProxy, request.proxy.server);
+    engine->setProxyCredentials(request.proxy.user, request.proxy.password);
+    for (const auto& [name, value] : SendHeaderCalls(request.rows, "post", request.postData)) {
+        engine->setRequestHeader(name, value);
+    }
+    engine->send(request.postData);
+    EXPECT_EQ(engine->status(), 200);
+    const std::vector<RecordedRequest> all = proxy.requests();
+    const std::vector<RecordedRequest> byProgram(all.begin() + static_cast<long>(byCurl.size()), all.end());
+
+    ASSERT_EQ(byCurl.size(), byProgram.size());
+    ASSERT_FALSE(byCurl.empty());
+    EXPECT_EQ(byCurl.back().header("Proxy-Authorization"), "Basic YWxpY2U6cGE6c3M=");
+    for (size_t k = 0; k < byCurl.size(); ++k) {
+        EXPECT_EQ(byCurl[k].raw, byProgram[k].raw) << k;
+    }
+}
+
 TEST(CurlExportText, ProxyPasswordOnlyWhenAskedFor)
 {
     CurlExportRequest request;
