@@ -23,7 +23,7 @@ TFrmHistory::TFrmHistory(HistoryStore& store, QWidget* parent)
 
     edtFilter = new QLineEdit(this);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
-    edtFilter->setPlaceholderText(QStringLiteral("筛选: 网址中的文字、状态码 (如 404)、GET 或 POST"));
+    edtFilter->setPlaceholderText(QStringLiteral("筛选: 网址中的文字、状态码 (如 404)、GET、POST 或 失败"));
     edtFilter->setClearButtonEnabled(true);
 
     tblHistory = new QTableView(this);

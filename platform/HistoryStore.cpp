@@ -141,6 +141,8 @@ HistoryFilter ParseHistoryFilter(const std::string& text)
             filter.method = lowered == "get" ? "GET" : "POST";
         } else if (word.size() == 3 && isDigits(word)) {
             filter.status = std::stoi(word);
+        } else if (word == Utf8ToAnsi(u8"失败")) {
+            filter.status = 0;
         } else {
             filter.urlParts.push_back(word);
         }

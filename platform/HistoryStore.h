@@ -37,7 +37,7 @@ struct HistoryFilter
 };
 
 // The filter box's text: blank-separated words; GET or POST (any case) is the method, a number of three digits the
-// status, every other word a part of the URL.
+// status, "失败" the failed exchanges, every other word a part of the URL.
 HistoryFilter ParseHistoryFilter(const std::string& text);
 
 inline constexpr int kDefaultHistoryLimit = 1000;

@@ -63,6 +63,11 @@ TEST(HistoryStore, KeepsEveryFieldAndListsNewestFirstWithFilters)
     EXPECT_EQ(store.count(ParseHistoryFilter("404")), 6);
     EXPECT_EQ(store.count(ParseHistoryFilter("post PAGE1")), 6); // 1, 11, 13, 15, 17, 19
     EXPECT_EQ(store.count(ParseHistoryFilter("get 404 page")), 3); // 10, 20, 30
+    HistoryEntry failed = sampleEntry(31);
+    failed.status = 0;
+    store.record(failed);
+    EXPECT_EQ(store.count(ParseHistoryFilter(Utf8ToAnsi(u8"失败"))), 1);
+    store.remove(store.page(HistoryFilter(), 0, 1).front().id);
     const std::vector<HistoryEntry> older = store.page(HistoryFilter(), all[9].id, 5);
     ASSERT_EQ(older.size(), 5u);
     EXPECT_EQ(older.front().id, all[10].id);
