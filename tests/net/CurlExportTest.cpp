@@ -105,17 +105,17 @@ TEST(CurlExportProxy, RealCurlTalksToTheProxyAsTheEngineDoes)
     LoopbackServer proxy;
     proxy.respondWith([](const RecordedRequest& request) {
         return request.header("Proxy-Authorization").empty()
-                   ? std::string("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
-                                 "realm=\"p\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
-                   : std::string(kReply);
+            ? std::string("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                          "realm=\"p\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            : std::string(kReply);
     });
     CurlExportRequest request;
     request.url = "http://site.test/x?y=1";
     request.method = "POST";
     request.postData = "a=1";
     request.rows = {{"X-One", "1"}};
-    request.proxy = SendProxyFor(kHttpEngineKinds[0], true, "127.0.0.1:" + std::to_string(proxy.port()), "alice",
-                                 "pa:ss");
+    request.proxy
+        = SendProxyFor(kHttpEngineKinds[0], true, "127.0.0.1:" + std::to_string(proxy.port()), "alice", "pa:ss");
     ASSERT_EQ(runInBash(ExportCurlCommand(request, true)), 0);
     const std::vector<RecordedRequest> byCurl = proxy.requests();
 
