@@ -88,6 +88,9 @@ TEST(HistoryStore, CreatedPrivateWhateverTheUmask)
         store.record(sampleEntry(1));
         EXPECT_TRUE(store.available()) << AnsiToUtf8(store.problem());
         EXPECT_EQ(ModeOf(store.path()), 0600u) << mask;
+        // SQLite gives its journal files the database file's mode.
+        EXPECT_EQ(ModeOf(store.path().string() + "-wal"), 0600u) << mask;
+        EXPECT_EQ(ModeOf(store.path().string() + "-shm"), 0600u) << mask;
     }
 }
 
