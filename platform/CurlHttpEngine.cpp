@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kProxyAuthenticationRequired = 407;
@@ -194,7 +193,7 @@ void CurlHttpEngine::send(const std::string& body)
     }
     clearResponse();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
-    m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
+    m_curl.setHeaders(m_headers.curlLines(kDefaultUserAgent));
     applyMethod(body);
     applyProxy();
     applyLimits();

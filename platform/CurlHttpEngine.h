@@ -17,6 +17,8 @@
 class CurlHttpEngine final : public HttpEngine
 {
 public:
+    static constexpr long kMaxRedirects = 10;
+
     CurlHttpEngine();
 
     void open(const std::string& method, const std::string& url) override;

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+// What a request without a User-Agent row carries.
+inline constexpr const char* kDefaultUserAgent = "Pollinator/" POLLINATOR_VERSION;
+
 // A token of HTTP (RFC 9110): one or more of the letters, digits and !#$%&'*+-.^_`|~, the only bytes a
 // method or a header name may hold.
 bool IsHttpToken(std::string_view text);
