@@ -65,7 +65,6 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     m_curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    m_curl.set(CURLOPT_FOLLOWLOCATION, 1L);
     m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
     // libcurl's five retries for a reused connection found dead count over the whole redirect chain: against
     // a server that drops connections as they are reused, a long chain would end in "Connection died" rather
@@ -84,6 +83,8 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_XFERINFODATA, this);
     m_curl.set(CURLOPT_PREREQFUNCTION, &CurlHttpEngine::requestGoesOut);
     m_curl.set(CURLOPT_PREREQDATA, this);
+    m_recorder.attach(m_curl);
+    CurlHopCookies::enable(m_curl);
 }
 
 void CurlHttpEngine::open(const std::string& method, const std::string& url)
@@ -95,6 +96,7 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url)
     m_url = url;
     m_headers.clear();
     clearResponse();
+    m_recorder.clear();
     // Here, not in send: a cancel may come before the worker that runs send gets going.
     m_cancelled = false;
     m_opened = true;
@@ -162,8 +164,10 @@ void CurlHttpEngine::send(const std::string& body)
         throw PollinatorError(Utf8ToAnsi(u8"请求尚未打开, 不能发送"));
     }
     clearResponse();
+    m_recorder.clear();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
-    m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
+    m_curl.set(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    m_hopCookies.start(m_curl, m_headers, "Pollinator/" POLLINATOR_VERSION, m_uri.uri);
     applyMethod(body);
     applyProxy();
     applyLimits();
@@ -173,6 +177,7 @@ void CurlHttpEngine::send(const std::string& body)
 
     // A tenth of the idle limit: the watch ends a silent transfer close to its limit.
     const CURLcode code = m_curl.perform(static_cast<int>(std::clamp(m_idleMs / 10, 10L, 1000L)));
+    m_recorder.finish(m_curl, m_size);
     if (code != CURLE_OK) {
         failTransfer(code);
     }
@@ -334,7 +339,14 @@ int CurlHttpEngine::watchProgress(void* engine, curl_off_t downTotal, curl_off_t
 
 int CurlHttpEngine::requestGoesOut(void* engine, char*, char*, int, int)
 {
-    static_cast<CurlHttpEngine*>(engine)->m_idleWatch.restart();
+    auto* self = static_cast<CurlHttpEngine*>(engine);
+    self->m_idleWatch.restart();
+    try {
+        self->m_hopCookies.beforeRequest(self->m_curl);
+    } catch (...) {
+        self->m_callbackError = std::current_exception();
+        return CURL_PREREQFUNC_ABORT;
+    }
     return CURL_PREREQFUNC_OK;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/CurlExchangeRecorder.h"
 #include "platform/CurlHandle.h"
+#include "platform/CurlHopCookies.h"
 #include "platform/HttpEngine.h"
 #include "platform/HttpIdleWatch.h"
 #include "platform/HttpRequestHeaders.h"
@@ -12,8 +14,9 @@
 #include <exception>
 #include <utility>
 
-// The three engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
-// (at most 10), no content decoding, no proxy but the one set, TLS verified against the system's CA store.
+// The engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
+// (at most 10) with the cookies the hops set, no content decoding, no proxy but the one set, TLS verified against the
+// system's CA store.
 class CurlHttpEngine final : public HttpEngine
 {
 public:
@@ -37,6 +40,8 @@ public:
 
     void setTimeouts(long connectMs, long idleMs) override;
     void setBodyLimit(int64_t bytes) override;
+    void setFollowRedirects(bool follow) override { m_followRedirects = follow; }
+    const ExchangeDetails& details() const override { return m_recorder.details(); }
 
 private:
     static size_t receiveHeader(char* data, size_t size, size_t count, void* engine);
@@ -68,6 +73,9 @@ private:
     long m_connectMs = 60000;
     long m_idleMs = 30000;
     int64_t m_bodyLimit = int64_t(1) << 30;
+    bool m_followRedirects = true;
+    CurlExchangeRecorder m_recorder;
+    CurlHopCookies m_hopCookies;
 
     HttpResponseHead m_head;
     int m_status = 0;

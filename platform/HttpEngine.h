@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExchangeDetails.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,11 @@ public:
     virtual void setTimeouts(long connectMs, long idleMs) = 0;
     // Display mode only (default 1 GiB): a larger body fails and the message suggests saving to a file.
     virtual void setBodyLimit(int64_t bytes) = 0;
+    // On (the default): redirects are followed, at most 10. Off: a 3xx response is the result, its body included.
+    virtual void setFollowRedirects(bool follow) = 0;
+
+    // What the last send put on the wire and got back, hop by hop; kept after a failed send, emptied by open.
+    virtual const ExchangeDetails& details() const = 0;
 };
 
 // Once per process, before the first engine is created (libcurl's global set-up).

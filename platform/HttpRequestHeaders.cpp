@@ -75,10 +75,24 @@ bool HttpRequestHeaders::contains(const std::string& name) const
     return false;
 }
 
-std::vector<std::string> HttpRequestHeaders::curlLines(const std::string& defaultUserAgent) const
+std::string HttpRequestHeaders::cookieValue() const
+{
+    std::string joined;
+    for (const auto& [name, value] : m_rows) {
+        if (LowerAZ(name) == "cookie" && !blankForCurl(value)) {
+            joined += (joined.empty() ? "" : "; ") + value;
+        }
+    }
+    return joined;
+}
+
+std::vector<std::string> HttpRequestHeaders::curlLines(const std::string& defaultUserAgent, bool withCookie) const
 {
     std::vector<std::string> lines;
     for (const auto& [name, value] : m_rows) {
+        if (!withCookie && LowerAZ(name) == "cookie") {
+            continue;
+        }
         // "Name;" is libcurl's way to send a header with an empty value.
         lines.push_back(blankForCurl(value) ? name + ";" : name + ": " + value);
     }

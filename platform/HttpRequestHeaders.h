@@ -22,8 +22,11 @@ public:
     // Names compared with only A to Z folded.
     bool contains(const std::string& name) const;
 
-    // The rows in the order set, then what stands in for libcurl's own defaults.
-    std::vector<std::string> curlLines(const std::string& defaultUserAgent) const;
+    // The rows in the order set, then what stands in for libcurl's own defaults; without the Cookie rows
+    // when `withCookie` is false.
+    std::vector<std::string> curlLines(const std::string& defaultUserAgent, bool withCookie = true) const;
+    // The values of the rows named Cookie (A-Z folded) joined with "; "; empty for none.
+    std::string cookieValue() const;
 
 private:
     std::vector<std::pair<std::string, std::string>> m_rows;
