@@ -54,7 +54,8 @@ const char* optionalText(const std::string& text)
 
 } // namespace
 
-CurlHttpEngine::CurlHttpEngine()
+CurlHttpEngine::CurlHttpEngine(HttpVersionChoice version)
+    : m_version(version)
 {
     applyFixedOptions();
 }
@@ -62,7 +63,6 @@ CurlHttpEngine::CurlHttpEngine()
 void CurlHttpEngine::applyFixedOptions()
 {
     m_curl.set(CURLOPT_NOSIGNAL, 1L);
-    m_curl.set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     m_curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -95,11 +95,18 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url)
     m_uri = ToHttpUri(url);
     m_url = url;
     m_headers.clear();
+    m_headers.setAuthorityAsHost(speaksHttp11Only());
     clearResponse();
     m_recorder.clear();
     // Here, not in send: a cancel may come before the worker that runs send gets going.
     m_cancelled = false;
     m_opened = true;
+}
+
+bool CurlHttpEngine::speaksHttp11Only() const
+{
+    return m_version == HttpVersionChoice::Http11
+        || (!m_http2PriorKnowledge && LowerAZ(m_uri.uri.substr(0, 8)) != "https://");
 }
 
 void CurlHttpEngine::cancel()
@@ -165,7 +172,13 @@ void CurlHttpEngine::send(const std::string& body)
     }
     clearResponse();
     m_recorder.clear();
+    m_recorder.details().notes = m_headers.notes();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
+    const bool priorKnowledge = m_version == HttpVersionChoice::Http2 && m_http2PriorKnowledge;
+    m_curl.set(CURLOPT_HTTP_VERSION,
+               long(m_version == HttpVersionChoice::Http11 ? CURL_HTTP_VERSION_1_1
+                        : priorKnowledge                   ? CURL_HTTP_VERSION_2_PRIOR_KNOWLEDGE
+                                                           : CURL_HTTP_VERSION_2TLS));
     m_curl.set(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     m_hopCookies.start(m_curl, m_headers, "Pollinator/" POLLINATOR_VERSION, m_uri.uri);
     applyMethod(body);

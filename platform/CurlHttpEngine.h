@@ -17,10 +17,17 @@
 // The engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
 // (at most 10) with the cookies the hops set, no content decoding, no proxy but the one set, TLS verified against the
 // system's CA store.
+// Which HTTP the engine speaks: HTTP/1.1 only, or HTTP/2 where the server agrees to it over TLS (ALPN),
+// HTTP/1.1 otherwise.
+enum class HttpVersionChoice {
+    Http11,
+    Http2,
+};
+
 class CurlHttpEngine final : public HttpEngine
 {
 public:
-    CurlHttpEngine();
+    explicit CurlHttpEngine(HttpVersionChoice version = HttpVersionChoice::Http11);
 
     void open(const std::string& method, const std::string& url) override;
     void setProxy(ProxySetting setting, const std::string& server) override;
@@ -41,6 +48,7 @@ public:
     void setTimeouts(long connectMs, long idleMs) override;
     void setBodyLimit(int64_t bytes) override;
     void setFollowRedirects(bool follow) override { m_followRedirects = follow; }
+    void setHttp2PriorKnowledge(bool on) override { m_http2PriorKnowledge = on; }
     const ExchangeDetails& details() const override { return m_recorder.details(); }
 
 private:
@@ -51,6 +59,7 @@ private:
     static int requestGoesOut(void* engine, char* ip, char* localIp, int port, int localPort);
 
     void applyFixedOptions();
+    bool speaksHttp11Only() const;
     void applyMethod(const std::string& body);
     void applyProxy();
     void applyLimits();
@@ -74,6 +83,8 @@ private:
     long m_idleMs = 30000;
     int64_t m_bodyLimit = int64_t(1) << 30;
     bool m_followRedirects = true;
+    HttpVersionChoice m_version;
+    bool m_http2PriorKnowledge = false;
     CurlExchangeRecorder m_recorder;
     CurlHopCookies m_hopCookies;
 

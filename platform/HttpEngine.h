@@ -59,6 +59,9 @@ public:
     virtual void setBodyLimit(int64_t bytes) = 0;
     // On (the default): redirects are followed, at most 10. Off: a 3xx response is the result, its body included.
     virtual void setFollowRedirects(bool follow) = 0;
+    // Before open, for the HTTP/2 engine (the others speak HTTP/1.1 whatever it says): plain http goes out as
+    // HTTP/2 at once (h2c prior knowledge) instead of as HTTP/1.1. Default off.
+    virtual void setHttp2PriorKnowledge(bool on) = 0;
 
     // What the last send put on the wire and got back, hop by hop; kept after a failed send, emptied by open.
     virtual const ExchangeDetails& details() const = 0;
