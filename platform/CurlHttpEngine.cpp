@@ -1,5 +1,6 @@
 #include "platform/CurlHttpEngine.h"
 
+#include "platform/ContentDecoding.h"
 #include "platform/CurlErrorMessage.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
@@ -181,6 +182,7 @@ void CurlHttpEngine::send(const std::string& body)
                                                            : CURL_HTTP_VERSION_2TLS));
     m_curl.set(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     m_hopCookies.start(m_curl, m_headers, "Pollinator/" POLLINATOR_VERSION, m_uri.uri);
+    ApplyContentDecoding(m_curl, m_responseFile.empty() && m_headers.contains("Accept-Encoding"));
     applyMethod(body);
     applyProxy();
     applyLimits();
@@ -390,12 +392,16 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     failure.location = m_head.header("Location");
     failure.bodyStarted = m_bodyStarted;
     const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
+    const std::string contentEncoding = m_head.header("Content-Encoding");
     clearResponse();
     if (callbackError) {
         std::rethrow_exception(callbackError);
     }
     if (m_cancelled) {
         throw PollinatorError(Utf8ToAnsi(u8"已取消"));
+    }
+    if (code == CURLE_BAD_CONTENT_ENCODING) {
+        throw PollinatorError(ContentDecodingMessage(contentEncoding, m_url));
     }
     if (bodyTooLarge) {
         throw PollinatorError(Utf8ToAnsi(u8"响应内容超过了显示上限 ") + limitText(m_bodyLimit)

@@ -14,9 +14,6 @@
 #include <exception>
 #include <utility>
 
-// The engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
-// (at most 10) with the cookies the hops set, no content decoding, no proxy but the one set, TLS verified against the
-// system's CA store.
 // Which HTTP the engine speaks: HTTP/1.1 only, or HTTP/2 where the server agrees to it over TLS (ALPN),
 // HTTP/1.1 otherwise.
 enum class HttpVersionChoice {
@@ -24,6 +21,9 @@ enum class HttpVersionChoice {
     Http2,
 };
 
+// The engines on one libcurl easy handle each: http and https only, redirects followed (at most 10) with the
+// cookies the hops set, a shown body decoded when an Accept-Encoding row asks for it, no proxy but the one set,
+// TLS verified against the system's CA store.
 class CurlHttpEngine final : public HttpEngine
 {
 public:

@@ -45,7 +45,7 @@ public:
     virtual const std::string& responseBody() const = 0;
     // The body moved out: responseBody() is empty afterwards, responseSize() stays.
     virtual std::string takeResponseBody() = 0;
-    // Bytes received, in both modes.
+    // Body bytes: as shown (decoded) in display mode, as received in download mode.
     virtual int64_t responseSize() const = 0;
     // The final response's header lines without the status line, each ending with CR LF; no blank line after the last.
     virtual std::string getAllResponseHeaders() const = 0;
