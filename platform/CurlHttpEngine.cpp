@@ -71,8 +71,6 @@ void CurlHttpEngine::applyFixedOptions()
     // a server that drops connections as they are reused, a long chain would end in "Connection died" rather
     // than in its real outcome. Each hop opens its own connection instead.
     m_curl.set(CURLOPT_FORBID_REUSE, 1L);
-    m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
     m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     m_curl.set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     m_curl.set(CURLOPT_HEADERFUNCTION, &CurlHttpEngine::receiveHeader);
@@ -182,6 +180,8 @@ void CurlHttpEngine::send(const std::string& body)
                                                            : CURL_HTTP_VERSION_2TLS));
     m_curl.set(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     m_hopCookies.start(m_curl, m_headers, "Pollinator/" POLLINATOR_VERSION, m_uri.uri);
+    m_curl.set(CURLOPT_SSL_VERIFYPEER, m_ignoreCertificateErrors ? 0L : 1L);
+    m_curl.set(CURLOPT_SSL_VERIFYHOST, m_ignoreCertificateErrors ? 0L : 2L);
     ApplyContentDecoding(m_curl, m_responseFile.empty() && m_headers.contains("Accept-Encoding"));
     applyMethod(body);
     applyProxy();

@@ -49,6 +49,7 @@ public:
     void setBodyLimit(int64_t bytes) override;
     void setFollowRedirects(bool follow) override { m_followRedirects = follow; }
     void setHttp2PriorKnowledge(bool on) override { m_http2PriorKnowledge = on; }
+    void setIgnoreCertificateErrors(bool on) override { m_ignoreCertificateErrors = on; }
     const ExchangeDetails& details() const override { return m_recorder.details(); }
 
 private:
@@ -85,6 +86,7 @@ private:
     bool m_followRedirects = true;
     HttpVersionChoice m_version;
     bool m_http2PriorKnowledge = false;
+    bool m_ignoreCertificateErrors = false;
     CurlExchangeRecorder m_recorder;
     CurlHopCookies m_hopCookies;
 

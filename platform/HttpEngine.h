@@ -62,6 +62,9 @@ public:
     // Before open, for the HTTP/2 engine (the others speak HTTP/1.1 whatever it says): plain http goes out as
     // HTTP/2 at once (h2c prior knowledge) instead of as HTTP/1.1. Default off.
     virtual void setHttp2PriorKnowledge(bool on) = 0;
+    // On: a server certificate that cannot be verified (untrusted, expired, for another host) is accepted.
+    // Default off, where every certificate error fails the send; a user's deliberate choice for one session.
+    virtual void setIgnoreCertificateErrors(bool on) = 0;
 
     // What the last send put on the wire and got back, hop by hop; kept after a failed send, emptied by open.
     virtual const ExchangeDetails& details() const = 0;
