@@ -15,6 +15,7 @@ constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kProxyAuthenticationRequired = 407;
+constexpr int64_t kDecodedGrowthGuess = 8;
 
 // Standard method names go on the wire in upper case, whatever case the caller used; others as given.
 std::string wireMethod(const std::string& method)
@@ -182,7 +183,8 @@ void CurlHttpEngine::send(const std::string& body)
     m_hopCookies.start(m_curl, m_headers, "Pollinator/" POLLINATOR_VERSION, m_uri.uri);
     m_curl.set(CURLOPT_SSL_VERIFYPEER, m_ignoreCertificateErrors ? 0L : 1L);
     m_curl.set(CURLOPT_SSL_VERIFYHOST, m_ignoreCertificateErrors ? 0L : 2L);
-    ApplyContentDecoding(m_curl, m_responseFile.empty() && m_headers.contains("Accept-Encoding"));
+    m_decoding = m_responseFile.empty() && m_headers.contains("Accept-Encoding");
+    ApplyContentDecoding(m_curl, m_decoding);
     applyMethod(body);
     applyProxy();
     applyLimits();
@@ -311,7 +313,12 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
             m_bodyTooLarge = true;
             return;
         } else if (announced > 0) {
-            m_body.reserve(static_cast<size_t>(announced));
+            // A decoded body outgrows the length announced for the encoded one: room for a web page's usual ratio
+            // saves copies as it grows; untouched room is address space only.
+            const int64_t roomy
+                = announced > m_bodyLimit / kDecodedGrowthGuess ? m_bodyLimit : announced * kDecodedGrowthGuess;
+            const int64_t expected = m_decoding && !m_head.header("Content-Encoding").empty() ? roomy : announced;
+            m_body.reserve(static_cast<size_t>(expected));
         }
     }
     m_idleWatch.restart();

@@ -87,6 +87,7 @@ private:
     HttpVersionChoice m_version;
     bool m_http2PriorKnowledge = false;
     bool m_ignoreCertificateErrors = false;
+    bool m_decoding = false; // this send's shown body is decoded
     CurlExchangeRecorder m_recorder;
     CurlHopCookies m_hopCookies;
 
