@@ -97,6 +97,17 @@ void recordingCost(const BenchSender& sender)
     std::printf("    not recorded %.3f ms per exchange\n", withoutSmall * 1e3 / count);
     std::printf("    time ratio %.3f\n", withSmall / withoutSmall);
     verdict("ratio <= 1.05", withSmall / withoutSmall <= 1.05);
+    // The same cost against what a whole exchange of the engine takes, which records always.
+    const double engine = secondsOf([&] {
+        for (int i = 0; i < count; ++i) {
+            auto exchange = FindHttpEngineKind("ServerXMLHTTP")->create();
+            exchange->open("get", small);
+            exchange->send("");
+        }
+    });
+    std::printf("    engine exchange %.3f ms; without the recorder it would take %.3f ms: ratio %.3f\n",
+                engine * 1e3 / count, (engine - (withSmall - withoutSmall)) * 1e3 / count,
+                engine / (engine - (withSmall - withoutSmall)));
 
     const std::string large = sender.url(256 * kMiB);
     const auto [withLarge, withoutLarge] = alternate(
