@@ -1,6 +1,7 @@
 #include "platform/CurlHttpEngine.h"
 
 #include "platform/CertificateAuthorities.h"
+#include "platform/ContentDecoding.h"
 #include "platform/CurlErrorMessage.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
@@ -14,6 +15,7 @@ namespace {
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kProxyAuthenticationRequired = 407;
+constexpr int64_t kDecodedGrowthGuess = 8;
 
 // Standard method names go on the wire in upper case, whatever case the caller used; others as given.
 std::string wireMethod(const std::string& method)
@@ -78,7 +80,8 @@ std::string proxyUrl(const std::string& plainUrl, const std::string& user, const
 
 } // namespace
 
-CurlHttpEngine::CurlHttpEngine()
+CurlHttpEngine::CurlHttpEngine(HttpVersionChoice version)
+    : m_version(version)
 {
     applyFixedOptions();
 }
@@ -86,17 +89,13 @@ CurlHttpEngine::CurlHttpEngine()
 void CurlHttpEngine::applyFixedOptions()
 {
     m_curl.set(CURLOPT_NOSIGNAL, 1L);
-    m_curl.set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     m_curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    m_curl.set(CURLOPT_FOLLOWLOCATION, 1L);
     m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
     // libcurl's five retries for a reused connection found dead count over the whole redirect chain: against
     // a server that drops connections as they are reused, a long chain would end in "Connection died" rather
     // than in its real outcome. Each hop opens its own connection instead.
     m_curl.set(CURLOPT_FORBID_REUSE, 1L);
-    m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
     // A test's own authorities replace the system's store that libcurl uses by default.
     if (const std::filesystem::path authorities = TestCertificateAuthorities(); !authorities.empty()) {
         m_curl.set(CURLOPT_CAINFO, authorities.c_str());
@@ -113,6 +112,8 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_XFERINFODATA, this);
     m_curl.set(CURLOPT_PREREQFUNCTION, &CurlHttpEngine::requestGoesOut);
     m_curl.set(CURLOPT_PREREQDATA, this);
+    m_recorder.attach(m_curl);
+    CurlHopCookies::enable(m_curl);
 }
 
 void CurlHttpEngine::open(const std::string& method, const std::string& url)
@@ -123,10 +124,18 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url)
     m_uri = ToHttpUri(url);
     m_url = url;
     m_headers.clear();
+    m_headers.setAuthorityAsHost(speaksHttp11Only());
     clearResponse();
+    m_recorder.clear();
     // Here, not in send: a cancel may come before the worker that runs send gets going.
     m_cancelled = false;
     m_opened = true;
+}
+
+bool CurlHttpEngine::speaksHttp11Only() const
+{
+    return m_version == HttpVersionChoice::Http11
+        || (!m_http2PriorKnowledge && LowerAZ(m_uri.uri.substr(0, 8)) != "https://");
 }
 
 void CurlHttpEngine::cancel()
@@ -192,8 +201,20 @@ void CurlHttpEngine::send(const std::string& body)
         throw PollinatorError(Utf8ToAnsi(u8"请求尚未打开, 不能发送"));
     }
     clearResponse();
+    m_recorder.clear();
+    m_recorder.details().notes = m_headers.notes();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
-    m_curl.setHeaders(m_headers.curlLines(kDefaultUserAgent));
+    const bool priorKnowledge = m_version == HttpVersionChoice::Http2 && m_http2PriorKnowledge;
+    m_curl.set(CURLOPT_HTTP_VERSION,
+               long(m_version == HttpVersionChoice::Http11 ? CURL_HTTP_VERSION_1_1
+                        : priorKnowledge                   ? CURL_HTTP_VERSION_2_PRIOR_KNOWLEDGE
+                                                           : CURL_HTTP_VERSION_2TLS));
+    m_curl.set(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    m_hopCookies.start(m_curl, m_headers, kDefaultUserAgent, m_uri.uri);
+    m_curl.set(CURLOPT_SSL_VERIFYPEER, m_ignoreCertificateErrors ? 0L : 1L);
+    m_curl.set(CURLOPT_SSL_VERIFYHOST, m_ignoreCertificateErrors ? 0L : 2L);
+    m_decoding = m_responseFile.empty() && m_headers.contains("Accept-Encoding");
+    ApplyContentDecoding(m_curl, m_decoding);
     applyMethod(body);
     applyProxy();
     applyLimits();
@@ -203,6 +224,7 @@ void CurlHttpEngine::send(const std::string& body)
 
     // A tenth of the idle limit: the watch ends a silent transfer close to its limit.
     const CURLcode code = m_curl.perform(static_cast<int>(std::clamp(m_idleMs / 10, 10L, 1000L)));
+    m_recorder.finish(m_curl, m_size);
     if (code != CURLE_OK) {
         failTransfer(code);
     }
@@ -335,7 +357,12 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
             m_bodyTooLarge = true;
             return;
         } else if (announced > 0) {
-            m_body.reserve(static_cast<size_t>(announced));
+            // A decoded body outgrows the length announced for the encoded one: room for a web page's usual ratio
+            // saves copies as it grows; untouched room is address space only.
+            const int64_t roomy
+                = announced > m_bodyLimit / kDecodedGrowthGuess ? m_bodyLimit : announced * kDecodedGrowthGuess;
+            const int64_t expected = m_decoding && !m_head.header("Content-Encoding").empty() ? roomy : announced;
+            m_body.reserve(static_cast<size_t>(expected));
         }
     }
     m_idleWatch.restart();
@@ -378,7 +405,14 @@ int CurlHttpEngine::watchProgress(void* engine, curl_off_t downTotal, curl_off_t
 
 int CurlHttpEngine::requestGoesOut(void* engine, char*, char*, int, int)
 {
-    static_cast<CurlHttpEngine*>(engine)->m_idleWatch.restart();
+    auto* self = static_cast<CurlHttpEngine*>(engine);
+    self->m_idleWatch.restart();
+    try {
+        self->m_hopCookies.beforeRequest(self->m_curl);
+    } catch (...) {
+        self->m_callbackError = std::current_exception();
+        return CURL_PREREQFUNC_ABORT;
+    }
     return CURL_PREREQFUNC_OK;
 }
 
@@ -409,12 +443,16 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     failure.location = m_head.header("Location");
     failure.bodyStarted = m_bodyStarted;
     const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
+    const std::string contentEncoding = m_head.header("Content-Encoding");
     clearResponse();
     if (callbackError) {
         std::rethrow_exception(callbackError);
     }
     if (m_cancelled) {
         throw PollinatorError(Utf8ToAnsi(u8"已取消"));
+    }
+    if (code == CURLE_BAD_CONTENT_ENCODING) {
+        throw PollinatorError(ContentDecodingMessage(contentEncoding, m_url));
     }
     if (bodyTooLarge) {
         throw PollinatorError(Utf8ToAnsi(u8"响应内容超过了显示上限 ") + limitText(m_bodyLimit)

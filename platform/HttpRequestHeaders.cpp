@@ -38,8 +38,38 @@ bool IsHttpToken(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
 }
 
+void HttpRequestHeaders::clear()
+{
+    m_rows.clear();
+    m_notes.clear();
+    m_authorityRow = SIZE_MAX;
+}
+
+bool HttpRequestHeaders::setPseudoHeader(const std::string& name, const std::string& value)
+{
+    const std::string lowered = LowerAZ(name);
+    if (lowered != ":authority" && lowered != ":method" && lowered != ":path" && lowered != ":scheme") {
+        return false;
+    }
+    if (splitsRequest(value)) {
+        throw PollinatorError(Utf8ToAnsi(u8"请求头的值含有不允许的字符(回车、换行或空字符): ") + name);
+    }
+    if (lowered == ":authority" && m_authorityAsHost && m_authorityRow == SIZE_MAX && !contains("Host")) {
+        m_authorityRow = m_rows.size();
+        m_rows.emplace_back("Host", value);
+        m_notes.push_back(name + Utf8ToAnsi(u8" 作为 Host 发送: ") + value);
+        return true;
+    }
+    // The method, target and scheme come from the request itself; over HTTP/2 libcurl writes ":authority".
+    m_notes.push_back(Utf8ToAnsi(u8"未发送 HTTP/2 伪头部 ") + name + Utf8ToAnsi(u8"(请求本身已给出该信息)"));
+    return true;
+}
+
 void HttpRequestHeaders::set(const std::string& name, const std::string& value)
 {
+    if (setPseudoHeader(name, value)) {
+        return;
+    }
     if (name.empty()) {
         throw PollinatorError(Utf8ToAnsi(u8"请求头名称不能为空"));
     }
@@ -61,6 +91,12 @@ void HttpRequestHeaders::set(const std::string& name, const std::string& value)
     if (LowerAZ(name) == "content-length") {
         return;
     }
+    // A Host row of the table wins over the one made of ":authority" before it.
+    if (LowerAZ(name) == "host" && m_authorityRow != SIZE_MAX) {
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(m_authorityRow));
+        m_authorityRow = SIZE_MAX;
+        m_notes.push_back(Utf8ToAnsi(u8"未发送 :authority(表中另有 Host 行)"));
+    }
     m_rows.emplace_back(name, value);
 }
 
@@ -75,10 +111,25 @@ bool HttpRequestHeaders::contains(const std::string& name) const
     return false;
 }
 
-std::vector<std::string> HttpRequestHeaders::curlLines(const std::string& defaultUserAgent) const
+std::string HttpRequestHeaders::cookieValue() const
+{
+    std::string joined;
+    for (const auto& [name, value] : m_rows) {
+        if (LowerAZ(name) == "cookie" && !blankForCurl(value)) {
+            joined += (joined.empty() ? "" : "; ") + value;
+        }
+    }
+    return joined;
+}
+
+std::vector<std::string> HttpRequestHeaders::curlLines(const std::string& defaultUserAgent, bool withCookie) const
 {
     std::vector<std::string> lines;
     for (const auto& [name, value] : m_rows) {
+        if (!withCookie && LowerAZ(name) == "cookie") {
+            continue;
+        }
+
         // "Name;" is libcurl's way to send a header with an empty value.
         lines.push_back(blankForCurl(value) ? name + ";" : name + ": " + value);
     }

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 // sent, with the rows set before it; a server that met it would stop reading the header block there.
 TEST_P(RequestTest, HeaderNameThatIsNoTokenIsRefused)
 {
-    std::vector<std::string> names = {"\xD6\xD0\xCE\xC4\xC3\xFB", ":authority", ":path", "X Inner", "X-Tab\tInner"};
+    std::vector<std::string> names = {"\xD6\xD0\xCE\xC4\xC3\xFB", ":status", ":protocol", "X Inner", "X-Tab\tInner"};
     for (const char byte : std::string(" ()<>@,;:\\\"/[]?={}\x7F\x80\xA1\xFF", 22)) {
         names.push_back(std::string("X-") + byte + "Name");
     }
@@ -226,10 +226,19 @@ TEST_P(RequestTest, UrlWithANulIsRefusedInsteadOfCutShort)
     EXPECT_EQ(server.connectionCount(), 0u);
 }
 
-TEST(HttpEngineKinds, KnowTheThreeEnginesByCaptionAndMakeEach)
+// The three original engines keep their places; the HTTP/2 one comes after them.
+TEST(HttpEngineKinds, KnowTheEnginesByCaptionAndMakeEach)
 {
-    ASSERT_EQ(kEngineCaptions.size(), 3u);
-    for (const char* caption : {"ServerXMLHTTP", "XMLHTTP", "WinHTTP", "serverxmlhttp"}) {
+    ASSERT_EQ(kEngineCaptions.size(), 4u);
+    EXPECT_STREQ(kEngineCaptions[0], "ServerXMLHTTP");
+    EXPECT_STREQ(kEngineCaptions[1], "XMLHTTP");
+    EXPECT_STREQ(kEngineCaptions[2], "WinHTTP");
+    EXPECT_STREQ(kEngineCaptions[3], "HTTP/2 (libcurl)");
+    const HttpEngineKind* const http2 = FindHttpEngineKind("http/2 (LIBCURL)");
+    ASSERT_NE(http2, nullptr);
+    EXPECT_TRUE(http2->usesProxy);
+    EXPECT_TRUE(http2->usesProxyCredentials);
+    for (const char* caption : {"ServerXMLHTTP", "XMLHTTP", "WinHTTP", "serverxmlhttp", "HTTP/2 (libcurl)"}) {
         const HttpEngineKind* const kind = FindHttpEngineKind(caption);
         ASSERT_NE(kind, nullptr) << caption;
         EXPECT_NE(kind->create(), nullptr) << caption;
