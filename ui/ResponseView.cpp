@@ -275,6 +275,26 @@ uint64_t ResponseView::byteAt(QPoint point) const
     return r->start;
 }
 
+QRect ResponseView::cursorRect(uint64_t offset) const
+{
+    const Place place = placeOf(offset);
+    if (place.row < m_top.row || (place.row == m_top.row && place.line < m_top.line)) {
+        return {};
+    }
+    qreal y = kMargin - row(m_top.row).layout->lineAt(m_top.line).y();
+    for (size_t index = m_top.row; index < place.row; ++index) {
+        y += row(index).height;
+        if (y > viewport()->height()) {
+            return {};
+        }
+    }
+    const Row& r = row(place.row);
+    const QTextLine line = r.layout->lineAt(place.line);
+    const qreal x = kMargin + line.cursorToX(charOfByte(r, offset));
+    const QRect rect(static_cast<int>(x), static_cast<int>(y + line.y()), 1, static_cast<int>(line.height()));
+    return rect.top() < viewport()->height() ? rect : QRect();
+}
+
 void ResponseView::paintEvent(QPaintEvent*)
 {
     if (m_rows.size() > kKeptRows) {

@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     void copy() const;
     ByteRange selection() const;
     uint64_t caret() const { return m_caret; }
+    // Where the caret stands before `offset`, in the viewport; an empty rectangle when that is out of sight.
+    QRect cursorRect(uint64_t offset) const;
     // The selection's text as received (line breaks as they came), decoded to UTF-8.
     QByteArray selectedUtf8() const;
     // The text of [from, to), decoded; callers bound the range.
