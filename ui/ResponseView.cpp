@@ -25,8 +25,9 @@ constexpr uint64_t kFirstSliceBytes = uint64_t(4) << 20;
 constexpr uint64_t kSliceBytes = uint64_t(8) << 20;
 // Bytes decoded at a time for a copy, so that only the UTF-8 result grows with the selection.
 constexpr size_t kCopyChunk = size_t(1) << 20;
-// Rows kept laid out; more are laid out anew when they come back into sight.
-constexpr size_t kKeptRows = 512;
+// Characters of the rows kept laid out (a laid-out character takes tens of bytes); rows past it are laid out anew
+// when they come back into sight.
+constexpr uint64_t kKeptChars = uint64_t(256) << 10;
 constexpr int kMargin = 4;
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 
@@ -153,6 +154,7 @@ void ResponseView::timerEvent(QTimerEvent* event)
 void ResponseView::forgetRows()
 {
     m_rows.clear();
+    m_keptChars = 0;
 }
 
 int ResponseView::lineHeight() const
@@ -187,6 +189,7 @@ const ResponseView::Row& ResponseView::row(size_t index) const
     row.layout->endLayout();
     row.height = std::max(lineHeight(), static_cast<int>(std::ceil(y)));
     m_laidOutChars += static_cast<uint64_t>(row.text.size());
+    m_keptChars += static_cast<uint64_t>(row.text.size()) + 1;
     return m_rows.emplace(index, std::move(row)).first->second;
 }
 
@@ -297,7 +300,7 @@ QRect ResponseView::cursorRect(uint64_t offset) const
 
 void ResponseView::paintEvent(QPaintEvent*)
 {
-    if (m_rows.size() > kKeptRows) {
+    if (m_keptChars > kKeptChars) {
         forgetRows();
     }
     QPainter painter(viewport());

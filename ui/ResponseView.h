@@ -125,6 +125,7 @@ private:
     QBasicTimer m_indexTimer;
     mutable std::unordered_map<size_t, Row> m_rows;
     mutable uint64_t m_laidOutChars = 0;
+    mutable uint64_t m_keptChars = 0;
     Place m_top;
     uint64_t m_anchor = 0;
     uint64_t m_caret = 0;

@@ -76,9 +76,11 @@ TEST_P(LineIndexRows, FindsEveryRowWhereItStartsAndBack)
 
 IndexCase CrLfAcrossMarks()
 {
-    // A CR LF that starts in the last byte of the stretch a mark covers.
-    IndexCase c{"CrLfAcrossMarks", std::string(LineIndex::kMarkBytes - 1, 'a') + "\r\nb\r\n", {}};
-    c.rowStarts = {0, LineIndex::kMarkBytes + 1, LineIndex::kMarkBytes + 4};
+    // A CR LF whose CR is the last byte of the stretch a mark covers.
+    IndexCase c = Lines("CrLfAcrossMarks", LineIndex::kMarkBytes / 1024 - 1, 1023, "\n");
+    c.body += std::string(1023, 'a') + "\r\nb\r\n";
+    c.rowStarts.push_back(LineIndex::kMarkBytes + 1);
+    c.rowStarts.push_back(LineIndex::kMarkBytes + 4);
     return c;
 }
 
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IndexCase{"OnlyBreaks", "\n\n\r\n\r\r", {0, 1, 2, 4, 5, 6}},
                     IndexCase{"CrAlone", "a\rb\rc", {0, 2, 4}}, IndexCase{"MixedBreaks", "a\r\nb\nc\rd", {0, 3, 5, 7}},
                     IndexCase{"LfCrIsTwoBreaks", "a\n\rb", {0, 2, 3}}, Lines("ManyShortLines", 1000, 3, "\n"),
-                    Lines("ManyCrLfLines", 500, 70, "\r\n"), Lines("LinesAcrossByteMarks", 10, 20000, "\n"),
+                    Lines("ManyCrLfLines", 500, 70, "\r\n"), Lines("LinesAcrossByteMarks", 20, 10000, "\n"),
                     CrLfAcrossMarks(), LongLineCut()),
     [](const testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
