@@ -136,7 +136,8 @@ void RunCase(const Case& c, int run)
                 c.name, run, memchrSeconds, feeds, firstScreen, firstScreen / memchrSeconds, indexSeconds,
                 slowestStep * 1000, static_cast<double>(peakShown - before) / bodyBytes);
     if (peakCopy > 0) {
-        std::printf("  select all+copy %.3f s, peak %.2fx body", copySeconds, static_cast<double>(peakCopy) / bodyBytes);
+        std::printf("  select all+copy %.3f s, peak %.2fx body", copySeconds,
+                    static_cast<double>(peakCopy) / bodyBytes);
     }
     std::printf("\n");
     std::fflush(stdout);

@@ -1,9 +1,11 @@
 #include "ui/ResponseView.h"
 
 #include "platform/CharsetDecoder.h"
+#include "ui/ResponseViewAccessible.h"
 #include "util/CharsetUnits.h"
 #include "util/LineIndex.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -86,6 +88,11 @@ ResponseView::ResponseView(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ResponseViewAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     clear();
 }
 
@@ -239,9 +246,9 @@ int ResponseView::charOfByte(const Row& row, uint64_t offset) const
         return static_cast<int>(row.text.size());
     }
     const uint64_t relative = offset - std::min(offset, row.start);
-    return std::min(static_cast<int>(row.text.size()),
-                    WalkRow(*m_source, row.start, row.textEnd, [relative](size_t at, int) { return at >= relative; })
-                        .second);
+    return std::min(
+        static_cast<int>(row.text.size()),
+        WalkRow(*m_source, row.start, row.textEnd, [relative](size_t at, int) { return at >= relative; }).second);
 }
 
 ResponseView::Place ResponseView::placeOf(uint64_t offset) const

@@ -59,6 +59,11 @@ public:
     // The text of [from, to), decoded; callers bound the range.
     QString textBetween(uint64_t from, uint64_t to) const;
 
+    // The line as received (rows cut out of a long line belong to it) that holds `offset`, without its break.
+    ByteRange lineAt(uint64_t offset) const { return {lineStart(offset), lineEnd(offset)}; }
+    // The offset a click at `point` of the viewport would put the caret at.
+    uint64_t offsetAt(QPoint point) const { return byteAt(point); }
+
     // Characters laid out since the view was made: the work a paint does, whatever the body's shape.
     uint64_t laidOutChars() const { return m_laidOutChars; }
 

@@ -2,6 +2,7 @@
 // breaks as they came, decoded from the body's charset.
 #include "ui/ResponseView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -97,8 +98,7 @@ struct ClipCase
 };
 
 class ResponseViewClipboard : public testing::TestWithParam<ClipCase>
-{
-};
+{ };
 
 TEST_P(ResponseViewClipboard, CopiesTheTextAsReceived)
 {
@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"CtrlAGb18030", "\xD6\xD0\xCE\xC4\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n\x81\x30\x81\x30", Charset::Gb18030,
                  SelectAll, QStringLiteral("中文\r\n第二行\r\n\u0080")},
         ClipCase{"CtrlABig5", "\xA4\xA4\xA4\xE5\r\nabc", Charset::Big5, SelectAll, QStringLiteral("中文\r\nabc")},
-        ClipCase{"InvalidBytesAreReplaced", "a\xFF\xC3(b", Charset::Utf8, SelectAll,
-                 QStringLiteral("a\uFFFD\uFFFD(b")},
+        ClipCase{"InvalidBytesAreReplaced", "a\xFF\xC3(b", Charset::Utf8, SelectAll, QStringLiteral("a\uFFFD\uFFFD(b")},
         ClipCase{"NulAndControlCharacters", std::string("a\0b\x01\tc\x7F", 7), Charset::Utf8, SelectAll,
                  QString::fromUtf8("a\0b\x01\tc\x7F", 7)},
         ClipCase{"DoubleClickWord", kCrLfText, Charset::Utf8,
@@ -256,17 +255,44 @@ TEST(ResponseView, SelectionKeepsItsColoursWithoutTheFocus)
     EXPECT_EQ(picture.pixelColor(rect.left() + 2, rect.top() + 1), highlight);
 }
 
+TEST(ResponseView, ScreenReadersReadBoundedRangesOfTheText)
+{
+    const std::string body = "\xE4\xB8\xAD\xE6\x96\x87 first\r\nsecond\r\n" + std::string(size_t(1) << 20, 'x');
+    ViewDriver d(body, Charset::Utf8);
+    QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(&d.view);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* const text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), int(body.size()));
+    EXPECT_EQ(text->text(0, 12), QStringLiteral("中文 first"));
+    EXPECT_EQ(text->text(0, int(body.size())).size(), 65536 - 4);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(15, QAccessible::LineBoundary, &start, &end), QStringLiteral("second"));
+    EXPECT_EQ(start, 14);
+    EXPECT_EQ(end, 20);
+    EXPECT_EQ(text->selectionCount(), 0);
+    d.key(Qt::Key_Down, Qt::ControlModifier);
+    d.key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(text->cursorPosition(), 20);
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 14);
+    EXPECT_EQ(end, 20);
+    text->setSelection(0, 0, 6);
+    EXPECT_EQ(d.copied(), QStringLiteral("中文"));
+}
+
 TEST(ResponseView, AHugeLineIsLaidOutInPiecesOnly)
 {
     // 20 MB without a break, and 1 MB of combining marks around right-to-left letters.
-    for (const std::string& body :
-         {std::string(size_t(20) << 20, 'x'), [] {
-              std::string text;
-              while (text.size() < (size_t(1) << 20)) {
-                  text += "\xD7\x90\xCC\x81\xCC\x81\xCC\x81\xD8\xB9\xCC\x82";
-              }
-              return text;
-          }()}) {
+    for (const std::string& body : {std::string(size_t(20) << 20, 'x'), [] {
+                                        std::string text;
+                                        while (text.size() < (size_t(1) << 20)) {
+                                            text += "\xD7\x90\xCC\x81\xCC\x81\xCC\x81\xD8\xB9\xCC\x82";
+                                        }
+                                        return text;
+                                    }()}) {
         ViewDriver d(body, Charset::Utf8);
         QApplication::processEvents();
         d.view.scrollToByte(body.size() / 2);

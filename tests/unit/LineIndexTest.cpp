@@ -27,8 +27,7 @@ std::vector<uint64_t> RowStarts(const LineIndex& index)
 LineIndex Indexed(const std::string& body, Charset charset = Charset::Utf8, uint64_t slice = UINT64_MAX)
 {
     LineIndex index(std::make_shared<const std::string>(body), charset);
-    while (!index.extend(slice)) {
-    }
+    while (!index.extend(slice)) { }
     return index;
 }
 
@@ -53,8 +52,7 @@ IndexCase Lines(const char* name, size_t lines, size_t width, const std::string&
 }
 
 class LineIndexRows : public testing::TestWithParam<IndexCase>
-{
-};
+{ };
 
 TEST_P(LineIndexRows, FindsEveryRowWhereItStartsAndBack)
 {
@@ -117,8 +115,7 @@ TEST(LineIndex, CountsRowsInSlicesBeforeItIsComplete)
     EXPECT_GE(index.indexedBytes(), 4096u);
     EXPECT_LT(index.rowCount(), c.rowStarts.size());
     EXPECT_EQ(index.rowStart(index.rowCount() - 1), c.rowStarts[index.rowCount() - 1]);
-    while (!index.extend(4096)) {
-    }
+    while (!index.extend(4096)) { }
     EXPECT_EQ(index.rowCount(), c.rowStarts.size());
 }
 
@@ -139,8 +136,7 @@ struct CutCase
 };
 
 class LineIndexCuts : public testing::TestWithParam<CutCase>
-{
-};
+{ };
 
 TEST_P(LineIndexCuts, CutsALongLineBetweenCharacters)
 {
@@ -165,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Charsets, LineIndexCuts,
 TEST(LineIndex, FindsUtf16LineBreaksByUnit)
 {
     // U+0A0D holds both break bytes, yet is no break; "a\r\nb" breaks once.
-    const std::string body("\x0D\x0A" "a\0\r\0\n\0b\0", 10);
+    const std::string body("\x0D\x0A"
+                           "a\0\r\0\n\0b\0",
+                           10);
     const LineIndex index = Indexed(body, Charset::Utf16Le);
     EXPECT_EQ(RowStarts(index), (std::vector<uint64_t>{0, 8}));
 }
