@@ -2,6 +2,7 @@
 
 #include "platform/CharsetDecoder.h"
 #include "ui/ResponseViewAccessible.h"
+#include "ui/SourceText.h"
 #include "util/CharsetUnits.h"
 #include "util/LineIndex.h"
 
@@ -25,13 +26,10 @@ namespace {
 constexpr uint64_t kFirstSliceBytes = uint64_t(4) << 20;
 // Later slices run between events, short enough that the window keeps painting and hearing keys.
 constexpr uint64_t kSliceBytes = uint64_t(8) << 20;
-// Bytes decoded at a time for a copy, so that only the UTF-8 result grows with the selection.
-constexpr size_t kCopyChunk = size_t(1) << 20;
 // Characters of the rows kept laid out (a laid-out character takes tens of bytes); rows past it are laid out anew
 // when they come back into sight.
 constexpr uint64_t kKeptChars = uint64_t(256) << 10;
 constexpr int kMargin = 4;
-const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 
 bool IsSingleByte(Charset charset)
 {
@@ -472,63 +470,31 @@ void ResponseView::setHighlights(std::vector<ByteRange> ranges)
     viewport()->update();
 }
 
-namespace {
-
-// Decodes [from, to) a chunk at a time, each cut where no character is split, and hands over each chunk's text.
-template <typename Take>
-void DecodeRange(const LineSource& source, uint64_t from, uint64_t to, Take take)
-{
-    std::string scratch;
-    std::u16string units;
-    while (from < to) {
-        const uint64_t hardEnd = std::min(to, from + kCopyChunk);
-        const std::string_view tail = source.bytes(from, std::min(to, hardEnd + 8), scratch);
-        const uint64_t end = hardEnd == to ? to : from + CharsetSafeCut(tail, 0, hardEnd - from, source.charset());
-        const std::string_view chunk = tail.substr(0, end - from);
-        units.resize(chunk.size() + 1);
-        const size_t count = DecodeCharset(chunk, source.charset(), units.data());
-        take(QStringView(units.data(), static_cast<qsizetype>(count)));
-        from = end;
-    }
-}
-
-} // namespace
-
 QByteArray ResponseView::selectedUtf8() const
 {
     const ByteRange range = selection();
-    QByteArray text;
-    // Only the pages written are taken, so room for the longest UTF-8 form costs nothing more.
-    text.reserve(static_cast<qsizetype>(std::min<uint64_t>((range.to - range.from) * 3, INT64_MAX / 2)));
-    DecodeRange(*m_source, range.from, range.to, [&text](QStringView chunk) { text.append(chunk.toUtf8()); });
-    return text;
+    return SourceTextUtf8(*m_source, range.from, range.to);
 }
 
 QString ResponseView::textBetween(uint64_t from, uint64_t to) const
 {
-    QString text;
-    DecodeRange(*m_source, from, std::min(to, m_source->size()), [&text](QStringView chunk) { text.append(chunk); });
-    return text;
+    return SourceText(*m_source, from, to);
 }
 
 void ResponseView::copy() const
 {
-    if (m_anchor == m_caret) {
-        return;
+    if (m_anchor != m_caret) {
+        const ByteRange range = selection();
+        QGuiApplication::clipboard()->setMimeData(SourceTextMimeData(*m_source, range.from, range.to));
     }
-    auto* data = new QMimeData;
-    const QByteArray text = selectedUtf8();
-    data->setData(kUtf8Text, text);
-    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void ResponseView::offerSelection() const
 {
     QClipboard* const clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && m_anchor != m_caret) {
-        auto* data = new QMimeData;
-        data->setData(kUtf8Text, selectedUtf8());
-        clipboard->setMimeData(data, QClipboard::Selection);
+        const ByteRange range = selection();
+        clipboard->setMimeData(new LazySourceTextMimeData(m_source, range.from, range.to), QClipboard::Selection);
     }
 }
 

@@ -1,6 +1,8 @@
 // The response view against real key and mouse events: what the clipboard gets is the text as received, its line
 // breaks as they came, decoded from the body's charset.
 #include "ui/ResponseView.h"
+#include "ui/SourceText.h"
+#include "util/LineIndex.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -281,6 +283,18 @@ TEST(ResponseView, ScreenReadersReadBoundedRangesOfTheText)
     EXPECT_EQ(end, 20);
     text->setSelection(0, 0, 6);
     EXPECT_EQ(d.copied(), QStringLiteral("中文"));
+}
+
+TEST(ResponseView, PrimarySelectionDecodesOnlyWhenAskedAndKeepsNoOldBody)
+{
+    auto source = std::make_shared<const LineIndex>(std::make_shared<const std::string>("\xD6\xD0\xCE\xC4\r\nabc"),
+                                                    Charset::Gb18030);
+    LazySourceTextMimeData data(source, 0, 7);
+    EXPECT_TRUE(data.hasText());
+    EXPECT_EQ(data.text(), QStringLiteral("中文\r\na"));
+    EXPECT_EQ(data.data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("中文\r\na"));
+    source.reset();
+    EXPECT_EQ(data.text(), QString());
 }
 
 TEST(ResponseView, AHugeLineIsLaidOutInPiecesOnly)
