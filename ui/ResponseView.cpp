@@ -91,6 +91,7 @@ ResponseView::ResponseView(QWidget* parent)
         return true;
     }();
     Q_UNUSED(accessible);
+    connect(this, &ResponseView::selectionChanged, this, &ResponseView::tellScreenReader);
     clear();
 }
 
@@ -141,6 +142,8 @@ bool ResponseView::indexComplete() const
 void ResponseView::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_indexTimer.timerId()) {
+        // The last row counted may go on past what was indexed: lay it out anew when it is drawn.
+        m_rows.erase(m_index->rowCount() - 1);
         const bool done = m_index->extend(kSliceBytes);
         if (done) {
             m_indexTimer.stop();
@@ -574,6 +577,20 @@ ByteRange ResponseView::wordAt(uint64_t offset) const
         to = ch + 1;
     }
     return {byteOfChar(r, from), byteOfChar(r, to)};
+}
+
+void ResponseView::tellScreenReader()
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const ByteRange chosen = selection();
+    const auto toInt = [](uint64_t offset) { return static_cast<int>(std::min<uint64_t>(offset, INT32_MAX)); };
+    QAccessibleTextCursorEvent cursor(this, toInt(m_caret));
+    QAccessible::updateAccessibility(&cursor);
+    QAccessibleTextSelectionEvent selected(this, toInt(chosen.from), toInt(chosen.to));
+    selected.setCursorPosition(toInt(m_caret));
+    QAccessible::updateAccessibility(&selected);
 }
 
 void ResponseView::moveCaret(uint64_t to, bool extend)

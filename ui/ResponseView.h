@@ -124,6 +124,7 @@ private:
     ByteRange wordAt(uint64_t offset) const;
     void selectLinesTo(uint64_t offset);
     void offerSelection() const;
+    void tellScreenReader();
 
     std::shared_ptr<const LineSource> m_source;
     std::shared_ptr<LineIndex> m_index; // the source, while it is the body's own index

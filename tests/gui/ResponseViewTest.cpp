@@ -221,6 +221,32 @@ TEST(ResponseView, MouseWheelAndPageKeysScroll)
     EXPECT_TRUE(d.copied().startsWith(QStringLiteral("line 4")));
 }
 
+TEST(ResponseView, ShowsTheFirstRowsAtOnceAndCountsTheRestBetweenEvents)
+{
+    std::string body;
+    while (body.size() < (size_t(12) << 20)) {
+        body += "a line of the body\n";
+    }
+    ResponseView view;
+    view.resize(400, 300);
+    view.show();
+    std::vector<uint64_t> progress;
+    QObject::connect(&view, &ResponseView::indexProgress,
+                     [&progress](uint64_t indexed, uint64_t, bool) { progress.push_back(indexed); });
+    view.setBody(std::make_shared<const std::string>(body), Charset::Utf8);
+    EXPECT_FALSE(view.indexComplete());
+    const int firstMaximum = view.verticalScrollBar()->maximum();
+    EXPECT_GT(firstMaximum, 100);
+    while (!view.indexComplete()) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), int(body.size() / 19));
+    EXPECT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.back(), body.size());
+    view.selectAll();
+    EXPECT_EQ(view.selectedUtf8(), QByteArray::fromStdString(body));
+}
+
 TEST(ResponseView, ContextMenuOffersCopyAndSelectAllInChinese)
 {
     ViewDriver d(kCrLfText, Charset::Utf8);
