@@ -17,7 +17,8 @@
 // The response view from the held bytes to the first screen painted, against the floor of touching those bytes
 // once (memchr counting their line feeds) and, at 100 MB, against the text box it replaces (setAnsiText and a
 // paint). Then the index finished in slices, the scroll bar dragged from top to bottom in 200 steps (the slowest
-// repaint), select all and copy, and the peak memory beside the body. ASCII lines, UTF-8 Chinese lines and one
+// repaint), select all and copy, and the peak memory beside the body. ASCII lines, Chinese lines (UTF-8, and
+// GB18030 at 100 MB) and one
 // long line without breaks, at 100 MB and 1 GiB; each run's body differs from the last in its first line.
 
 namespace {
@@ -34,6 +35,7 @@ double Since(Clock::time_point start)
 enum class Shape {
     AsciiLines,
     ChineseLines,
+    Gb18030Lines,
     OneLine,
 };
 
@@ -49,8 +51,9 @@ std::shared_ptr<const std::string> MakeBody(const Case& c, int run)
     auto body = std::make_shared<std::string>();
     body->reserve(c.size + 256);
     *body += "run " + std::to_string(run) + (c.shape == Shape::OneLine ? " " : "\r\n");
-    const std::string piece = c.shape == Shape::ChineseLines
-        ? "<div class=\"item\">中文网页内容测试，第二段文字也在这里</div>\r\n"
+    const std::string piece = c.shape == Shape::Gb18030Lines
+        ? "<div class=\"item\">\xD6\xD0\xCE\xC4\xCD\xF8\xD2\xB3\xC4\xDA\xC8\xDD\xB2\xE2\xCA\xD4</div>\r\n"
+        : c.shape == Shape::ChineseLines ? "<div class=\"item\">中文网页内容测试，第二段文字也在这里</div>\r\n"
         : c.shape == Shape::AsciiLines ? "<div class=\"item\"><a href=\"/item/12345\">ordinary words</a></div>\r\n"
                                        : "<div class=\"item\"><a href=\"/item/12345\">ordinary words</a></div> ";
     while (body->size() + piece.size() <= c.size) {
@@ -99,7 +102,7 @@ void RunCase(const Case& c, int run)
     const double memchrSeconds = Since(start);
 
     start = Clock::now();
-    view.setBody(body, Charset::Utf8);
+    view.setBody(body, c.shape == Shape::Gb18030Lines ? Charset::Gb18030 : Charset::Utf8);
     view.viewport()->repaint();
     const double firstScreen = Since(start);
 
@@ -170,6 +173,7 @@ int main(int argc, char** argv)
     const bool big = argc < 2 || std::strcmp(argv[1], "--small") != 0;
     std::vector<Case> cases = {{"ascii-100MB", 100 * kMB, Shape::AsciiLines},
                                {"chinese-100MB", 100 * kMB, Shape::ChineseLines},
+                               {"gb18030-100MB", 100 * kMB, Shape::Gb18030Lines},
                                {"oneline-100MB", 100 * kMB, Shape::OneLine},
                                {"oneline-10MB", 10 * kMB, Shape::OneLine}};
     if (big) {
