@@ -31,12 +31,6 @@ constexpr uint64_t kSliceBytes = uint64_t(8) << 20;
 constexpr uint64_t kKeptChars = uint64_t(256) << 10;
 constexpr int kMargin = 4;
 
-bool IsSingleByte(Charset charset)
-{
-    std::string probe("\xC3\xA9");
-    return CharsetUnitLength(probe, 0, charset) == 1 && charset != Charset::Utf16Be && charset != Charset::Utf16Le;
-}
-
 bool IsBreakByte(char c)
 {
     return c == '\n' || c == '\r';
@@ -216,7 +210,7 @@ std::pair<uint64_t, int> WalkRow(const LineSource& source, uint64_t start, uint6
     std::string scratch;
     const std::string_view bytes = source.bytes(start, textEnd, scratch);
     const Charset charset = source.charset();
-    if (IsSingleByte(charset)) {
+    if (IsSingleByteCharset(charset)) {
         size_t at = 0;
         while (at < bytes.size() && !stop(at, static_cast<int>(at))) {
             ++at;

@@ -39,9 +39,15 @@ void DecodeRange(const LineSource& source, uint64_t from, uint64_t to, Take take
 QByteArray SourceTextUtf8(const LineSource& source, uint64_t from, uint64_t to)
 {
     QByteArray text;
-    // Room for text as long as its bytes; a longer one grows in place (large blocks are remapped, not copied).
+    // Room for the usual UTF-8 length, so the text never moves while it grows: UTF-8 keeps its length, two bytes of
+    // a double-byte charset take at most three, a byte of a single-byte one two. Pages never written cost nothing.
     if (from < to) {
-        text.reserve(static_cast<qsizetype>(std::min<uint64_t>(to - from, source.size())));
+        const uint64_t bytes = std::min(to, source.size()) - std::min(from, source.size());
+        const Charset charset = source.charset();
+        const uint64_t room = charset == Charset::Utf8 ? bytes
+            : IsSingleByteCharset(charset)             ? bytes * 2
+                                                       : bytes * 3 / 2;
+        text.reserve(static_cast<qsizetype>(room + 16));
     }
     DecodeRange(source, from, to, [&text](QStringView chunk) { text.append(chunk.toUtf8()); });
     return text;

@@ -52,6 +52,11 @@ bool StandsAlone(unsigned char b)
 
 } // namespace
 
+bool IsSingleByteCharset(Charset charset)
+{
+    return ShapeOf(charset) == Shape::SingleByte;
+}
+
 size_t CharsetUnitLength(std::string_view bytes, size_t at, Charset charset)
 {
     const size_t left = bytes.size() - at;

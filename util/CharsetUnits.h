@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
+// Whether every byte is one character.
+bool IsSingleByteCharset(Charset charset);
+
 // How many bytes the character (or the undecodable run a decoder turns into one U+FFFD) starting at `at` takes.
 size_t CharsetUnitLength(std::string_view bytes, size_t at, Charset charset);
 

@@ -18,7 +18,7 @@ class LineIndex : public LineSource
 {
 public:
     // Short enough that laying out one row fits in a frame.
-    static constexpr size_t kMaxRowBytes = size_t(16) * 1024;
+    static constexpr size_t kMaxRowBytes = size_t(8) * 1024;
     static constexpr size_t kRowsPerMark = 128;
     static constexpr uint64_t kMarkBytes = 32 * 1024;
 

@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IndexCase{"OnlyBreaks", "\n\n\r\n\r\r", {0, 1, 2, 4, 5, 6}},
                     IndexCase{"CrAlone", "a\rb\rc", {0, 2, 4}}, IndexCase{"MixedBreaks", "a\r\nb\nc\rd", {0, 3, 5, 7}},
                     IndexCase{"LfCrIsTwoBreaks", "a\n\rb", {0, 2, 3}}, Lines("ManyShortLines", 1000, 3, "\n"),
-                    Lines("ManyCrLfLines", 500, 70, "\r\n"), Lines("LinesAcrossByteMarks", 20, 10000, "\n"),
-                    CrLfAcrossMarks(), LongLineCut()),
+                    Lines("ManyCrLfLines", 500, 70, "\r\n"),
+                    Lines("LinesAcrossByteMarks", 20, LineIndex::kMaxRowBytes - 100, "\n"), CrLfAcrossMarks(),
+                    LongLineCut()),
     [](const testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
 TEST(LineIndex, CountsRowsInSlicesBeforeItIsComplete)
