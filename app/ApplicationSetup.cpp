@@ -5,6 +5,7 @@
 #include "platform/QtTranslations.h"
 #include "ui/BrowserGraphics.h"
 #include "ui/DeferredIcon.h"
+#include "ui/WebBrowserEngineSwitches.h"
 #include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ void PrepareProcess()
     InitHttpEngines();
     RegisterOfflinePageScheme();
     DeferBrowserGraphics();
+    KeepBrowserUdpBehindProxy();
 }
 
 void PrepareApplication(QApplication& app)

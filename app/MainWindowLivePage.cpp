@@ -29,11 +29,25 @@ void pauseTakingNoInput(int milliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Control bytes would show as nothing, or break the line: they are written as \xNN.
+QString visibleText(const std::string& text)
+{
+    QString shown;
+    for (const QChar c : AnsiToQString(text)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 QString namesOnLines(const std::vector<std::string>& names)
 {
     QString lines;
     for (const std::string& name : names) {
-        lines += QStringLiteral("\r\n") + AnsiToQString(name);
+        lines += QStringLiteral("\r\n") + visibleText(name);
     }
     return lines;
 }
@@ -111,6 +125,13 @@ void TFrmMain::tellRowsNotSent(const LivePageRequest& live)
             text += QStringLiteral("\r\n\r\n");
         }
         text += QStringLiteral("以下请求头有多行, 原始网页的请求只带最后一行:") + namesOnLines(live.duplicates);
+    }
+    if (!live.cookiesNotSent.empty()) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\r\n\r\n");
+        }
+        text += QStringLiteral("Cookie 行中的以下各项, 原始网页的请求不能照原样发送:")
+            + namesOnLines(live.cookiesNotSent);
     }
     if (!text.isEmpty()) {
         Messages().showMessage(this, text);

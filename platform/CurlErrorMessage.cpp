@@ -19,6 +19,43 @@ std::string withDetail(std::string message, const std::string& detail)
     return message;
 }
 
+// Why a certificate was refused, in words, from libcurl's reason (OpenSSL's verify text or libcurl's own host
+// name check); empty for a reason not known here.
+std::string certificateReason(const std::string& detail)
+{
+    struct Reason
+    {
+        const char* words;
+        const char* utf8;
+    };
+    static const Reason reasons[] = {
+        {"certificate has expired", u8"证书已过期"},
+        {"certificate is not yet valid", u8"证书尚未生效"},
+        {"self-signed certificate", u8"自签名证书, 不受信任"},
+        {"self signed certificate", u8"自签名证书, 不受信任"},
+        {"unable to get local issuer certificate", u8"签发机构不受信任"},
+        {"unable to get issuer certificate", u8"签发机构不受信任"},
+        {"unable to verify the first certificate", u8"签发机构不受信任"},
+        {"certificate revoked", u8"证书已被吊销"},
+        {"does not match target host name", u8"证书与主机名不符"},
+        {"matches target host name", u8"证书与主机名不符"},
+    };
+    for (const Reason& reason : reasons) {
+        if (detail.find(reason.words) != std::string::npos) {
+            return reason.utf8;
+        }
+    }
+    return std::string();
+}
+
+std::string certificateMessage(const CurlFailure& f)
+{
+    const std::string reason = certificateReason(f.detail);
+    const std::string prefix
+        = reason.empty() ? text(u8"服务器证书无效") : text(u8"服务器证书无效(") + text(reason.c_str()) + ")";
+    return withDetail(prefix + ": " + f.host, f.detail);
+}
+
 bool isRedirect(int status)
 {
     return status >= 300 && status < 400;
@@ -80,7 +117,7 @@ std::string CurlErrorMessage(const CurlFailure& f)
     case CURLE_ABORTED_BY_CALLBACK:
         return text(u8"操作超时: ") + f.url;
     case CURLE_PEER_FAILED_VERIFICATION:
-        return withDetail(text(u8"服务器证书无效: ") + f.host, f.detail);
+        return certificateMessage(f);
     case CURLE_SSL_CONNECT_ERROR:
         return withDetail(text(u8"无法建立安全连接: ") + f.host, f.detail);
     case CURLE_SSL_CACERT_BADFILE:

@@ -103,6 +103,12 @@ std::string CurlHandle::infoText(CURLINFO info) const
     return curl_easy_getinfo(m_handle, info, &value) == CURLE_OK && value ? std::string(value) : std::string();
 }
 
+const curl_certinfo* CurlHandle::infoCertificates() const
+{
+    curl_certinfo* value = nullptr;
+    return curl_easy_getinfo(m_handle, CURLINFO_CERTINFO, &value) == CURLE_OK ? value : nullptr;
+}
+
 void CurlHandle::check(CURLMcode code) const
 {
     if (code != CURLM_OK) {

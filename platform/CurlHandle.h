@@ -36,6 +36,8 @@ public:
     curl_off_t infoOffset(CURLINFO info) const;
     // Empty when libcurl has no text for it.
     std::string infoText(CURLINFO info) const;
+    // The server's certificate chain of the last transfer (CURLOPT_CERTINFO on); nullptr when there is none.
+    const curl_certinfo* infoCertificates() const;
 
 private:
     void check(CURLcode code) const;

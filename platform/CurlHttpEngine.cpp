@@ -1,5 +1,7 @@
 #include "platform/CurlHttpEngine.h"
 
+#include "platform/CertificateAuthorities.h"
+#include "platform/ContentDecoding.h"
 #include "platform/CurlErrorMessage.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
@@ -10,21 +12,15 @@
 
 namespace {
 
-constexpr long kMaxRedirects = 10;
 // Large reads save system calls on fast links; libcurl's default is 16 KiB.
 constexpr long kReceiveBufferBytes = 512 * 1024;
 constexpr long kProxyAuthenticationRequired = 407;
-
-bool isTokenChar(char c)
-{
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    return alnum || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
+constexpr int64_t kDecodedGrowthGuess = 8;
 
 // Standard method names go on the wire in upper case, whatever case the caller used; others as given.
 std::string wireMethod(const std::string& method)
 {
-    if (method.empty() || !std::all_of(method.begin(), method.end(), isTokenChar)) {
+    if (!IsHttpToken(method)) {
         throw PollinatorError(Utf8ToAnsi(u8"无效的请求方法: ") + method);
     }
     static const char* const standard[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE"};
@@ -53,14 +49,39 @@ std::string limitText(int64_t bytes)
     return std::to_string(bytes) + Utf8ToAnsi(u8" 字节");
 }
 
-const char* optionalText(const std::string& text)
+std::string percentEncoded(const std::string& text)
 {
-    return text.empty() ? nullptr : text.c_str();
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            encoded += c;
+        } else {
+            encoded += {'%', hex[byte >> 4], hex[byte & 0x0F]};
+        }
+    }
+    return encoded;
+}
+
+// The proxy's URL, with the credentials (when a user name is set) percent-encoded in it: libcurl decodes them from
+// there exactly once per connection. Before 8.8.0 it URL-decoded CURLOPT_PROXYUSERNAME and CURLOPT_PROXYPASSWORD
+// again on every new connection of a transfer (curl issue 13265), so that "%41" went out as "A" after a 407.
+std::string proxyUrl(const std::string& plainUrl, const std::string& user, const std::string& password)
+{
+    const std::string scheme = "http://";
+    if (plainUrl.empty() || user.empty()) {
+        return plainUrl;
+    }
+    return scheme + percentEncoded(user) + ":" + percentEncoded(password) + "@" + plainUrl.substr(scheme.size());
 }
 
 } // namespace
 
-CurlHttpEngine::CurlHttpEngine()
+CurlHttpEngine::CurlHttpEngine(HttpVersionChoice version)
+    : m_version(version)
 {
     applyFixedOptions();
 }
@@ -68,17 +89,18 @@ CurlHttpEngine::CurlHttpEngine()
 void CurlHttpEngine::applyFixedOptions()
 {
     m_curl.set(CURLOPT_NOSIGNAL, 1L);
-    m_curl.set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     m_curl.set(CURLOPT_PROTOCOLS_STR, "http,https");
     m_curl.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    m_curl.set(CURLOPT_FOLLOWLOCATION, 1L);
     m_curl.set(CURLOPT_MAXREDIRS, kMaxRedirects);
     // libcurl's five retries for a reused connection found dead count over the whole redirect chain: against
     // a server that drops connections as they are reused, a long chain would end in "Connection died" rather
     // than in its real outcome. Each hop opens its own connection instead.
     m_curl.set(CURLOPT_FORBID_REUSE, 1L);
-    m_curl.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    m_curl.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // A test's own authorities replace the system's store that libcurl uses by default.
+    if (const std::filesystem::path authorities = TestCertificateAuthorities(); !authorities.empty()) {
+        m_curl.set(CURLOPT_CAINFO, authorities.c_str());
+        m_curl.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     m_curl.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     m_curl.set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     m_curl.set(CURLOPT_HEADERFUNCTION, &CurlHttpEngine::receiveHeader);
@@ -90,6 +112,8 @@ void CurlHttpEngine::applyFixedOptions()
     m_curl.set(CURLOPT_XFERINFODATA, this);
     m_curl.set(CURLOPT_PREREQFUNCTION, &CurlHttpEngine::requestGoesOut);
     m_curl.set(CURLOPT_PREREQDATA, this);
+    m_recorder.attach(m_curl);
+    CurlHopCookies::enable(m_curl);
 }
 
 void CurlHttpEngine::open(const std::string& method, const std::string& url)
@@ -100,10 +124,18 @@ void CurlHttpEngine::open(const std::string& method, const std::string& url)
     m_uri = ToHttpUri(url);
     m_url = url;
     m_headers.clear();
+    m_headers.setAuthorityAsHost(speaksHttp11Only());
     clearResponse();
+    m_recorder.clear();
     // Here, not in send: a cancel may come before the worker that runs send gets going.
     m_cancelled = false;
     m_opened = true;
+}
+
+bool CurlHttpEngine::speaksHttp11Only() const
+{
+    return m_version == HttpVersionChoice::Http11
+        || (!m_http2PriorKnowledge && LowerAZ(m_uri.uri.substr(0, 8)) != "https://");
 }
 
 void CurlHttpEngine::cancel()
@@ -132,10 +164,11 @@ void CurlHttpEngine::setProxy(ProxySetting setting, const std::string& server)
     m_proxyUrl = proxyUrlOf(parsed.address);
 }
 
+// UTF-8 on the wire (RFC 7617's charset), as the browser control sends them: one password file serves both.
 void CurlHttpEngine::setProxyCredentials(const std::string& user, const std::string& password)
 {
-    m_proxyUser = user;
-    m_proxyPassword = password;
+    m_proxyUser = AnsiToUtf8(user);
+    m_proxyPassword = AnsiToUtf8(password);
 }
 
 void CurlHttpEngine::setRequestHeader(const std::string& name, const std::string& value)
@@ -168,8 +201,20 @@ void CurlHttpEngine::send(const std::string& body)
         throw PollinatorError(Utf8ToAnsi(u8"请求尚未打开, 不能发送"));
     }
     clearResponse();
+    m_recorder.clear();
+    m_recorder.details().notes = m_headers.notes();
     m_curl.set(CURLOPT_URL, m_uri.uri.c_str());
-    m_curl.setHeaders(m_headers.curlLines("Pollinator/" POLLINATOR_VERSION));
+    const bool priorKnowledge = m_version == HttpVersionChoice::Http2 && m_http2PriorKnowledge;
+    m_curl.set(CURLOPT_HTTP_VERSION,
+               long(m_version == HttpVersionChoice::Http11 ? CURL_HTTP_VERSION_1_1
+                        : priorKnowledge                   ? CURL_HTTP_VERSION_2_PRIOR_KNOWLEDGE
+                                                           : CURL_HTTP_VERSION_2TLS));
+    m_curl.set(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    m_hopCookies.start(m_curl, m_headers, kDefaultUserAgent, m_uri.uri);
+    m_curl.set(CURLOPT_SSL_VERIFYPEER, m_ignoreCertificateErrors ? 0L : 1L);
+    m_curl.set(CURLOPT_SSL_VERIFYHOST, m_ignoreCertificateErrors ? 0L : 2L);
+    m_decoding = m_responseFile.empty() && m_headers.contains("Accept-Encoding");
+    ApplyContentDecoding(m_curl, m_decoding);
     applyMethod(body);
     applyProxy();
     applyLimits();
@@ -179,6 +224,7 @@ void CurlHttpEngine::send(const std::string& body)
 
     // A tenth of the idle limit: the watch ends a silent transfer close to its limit.
     const CURLcode code = m_curl.perform(static_cast<int>(std::clamp(m_idleMs / 10, 10L, 1000L)));
+    m_recorder.finish(m_curl, m_size);
     if (code != CURLE_OK) {
         failTransfer(code);
     }
@@ -222,12 +268,26 @@ void CurlHttpEngine::applyMethod(const std::string& body)
 void CurlHttpEngine::applyProxy()
 {
     // An empty proxy and an empty no-proxy list keep http_proxy, https_proxy and no_proxy out of it.
-    m_curl.set(CURLOPT_PROXY, m_proxyUrl.c_str());
+    m_curl.set(CURLOPT_PROXY, proxyUrl(m_proxyUrl, m_proxyUser, m_proxyPassword).c_str());
     m_curl.set(CURLOPT_NOPROXY, "");
     m_curl.set(CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-    m_curl.set(CURLOPT_PROXYUSERNAME, optionalText(m_proxyUser));
-    m_curl.set(CURLOPT_PROXYPASSWORD, optionalText(m_proxyPassword));
     m_curl.set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+}
+
+std::string CurlHttpEngine::withoutProxyCredentials(std::string detail) const
+{
+    // libcurl quotes the proxy's URL in some of its errors ("Unsupported proxy syntax in ..."); the password in it
+    // is not for the message box.
+    if (m_proxyUser.empty()) {
+        return detail;
+    }
+    const std::string withCredentials = proxyUrl(m_proxyUrl, m_proxyUser, m_proxyPassword);
+    const std::string& plain = m_proxyUrl;
+    for (size_t at = detail.find(withCredentials); at != std::string::npos;
+         at = detail.find(withCredentials, at + plain.size())) {
+        detail.replace(at, withCredentials.size(), plain);
+    }
+    return detail;
 }
 
 void CurlHttpEngine::applyLimits()
@@ -236,8 +296,10 @@ void CurlHttpEngine::applyLimits()
     // Besides the idle watch: a body that trickles in slower than 1 byte/s over the idle limit ends too.
     m_curl.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     m_curl.set(CURLOPT_LOW_SPEED_TIME, std::max(1L, (m_idleMs + 999) / 1000));
-    // Shown bodies are held in memory; a download is bounded by the disk alone.
-    m_curl.set(CURLOPT_MAXFILESIZE_LARGE, m_responseFile.empty() ? curl_off_t(m_bodyLimit) : curl_off_t(0));
+    // Shown bodies are held in memory, and storeBody bounds them; a download is bounded by the disk alone.
+    // libcurl's own bound stays off: it would refuse a length it cannot hold before the header callback
+    // sees it, with the size message in the place of the framing fault.
+    m_curl.set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(0));
     m_idleWatch.reset(m_idleMs);
 }
 
@@ -291,8 +353,16 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
         const curl_off_t announced = m_curl.infoOffset(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
         if (m_download) {
             m_download->reserve(announced);
-        } else if (announced > 0 && announced <= m_bodyLimit) {
-            m_body.reserve(static_cast<size_t>(announced));
+        } else if (announced > m_bodyLimit) {
+            m_bodyTooLarge = true;
+            return;
+        } else if (announced > 0) {
+            // A decoded body outgrows the length announced for the encoded one: room for a web page's usual ratio
+            // saves copies as it grows; untouched room is address space only.
+            const int64_t roomy
+                = announced > m_bodyLimit / kDecodedGrowthGuess ? m_bodyLimit : announced * kDecodedGrowthGuess;
+            const int64_t expected = m_decoding && !m_head.header("Content-Encoding").empty() ? roomy : announced;
+            m_body.reserve(static_cast<size_t>(expected));
         }
     }
     m_idleWatch.restart();
@@ -335,7 +405,14 @@ int CurlHttpEngine::watchProgress(void* engine, curl_off_t downTotal, curl_off_t
 
 int CurlHttpEngine::requestGoesOut(void* engine, char*, char*, int, int)
 {
-    static_cast<CurlHttpEngine*>(engine)->m_idleWatch.restart();
+    auto* self = static_cast<CurlHttpEngine*>(engine);
+    self->m_idleWatch.restart();
+    try {
+        self->m_hopCookies.beforeRequest(self->m_curl);
+    } catch (...) {
+        self->m_callbackError = std::current_exception();
+        return CURL_PREREQFUNC_ABORT;
+    }
     return CURL_PREREQFUNC_OK;
 }
 
@@ -344,10 +421,13 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     const std::exception_ptr callbackError = m_callbackError;
     CurlFailure failure;
     failure.code = m_idleExpired ? CURLE_OPERATION_TIMEDOUT : code;
-    failure.detail = m_curl.errorText();
+    failure.detail = withoutProxyCredentials(m_curl.errorText());
     if (!m_head.framingFault().empty()) {
         failure.code = CURLE_WEIRD_SERVER_REPLY;
         failure.detail = m_head.framingFault();
+    } else if (code == CURLE_WEIRD_SERVER_REPLY && failure.detail == "Invalid Content-Length: value") {
+        // libcurl refuses a negative or non-numeric length itself, before the header callback sees its line.
+        failure.detail = HttpResponseHead::invalidLengthFault(std::string_view());
     }
     // After a redirect the request that failed is the target's: name that one, not the URL typed.
     if (m_curl.infoLong(CURLINFO_REDIRECT_COUNT) > 0) {
@@ -363,12 +443,16 @@ void CurlHttpEngine::failTransfer(CURLcode code)
     failure.location = m_head.header("Location");
     failure.bodyStarted = m_bodyStarted;
     const bool bodyTooLarge = m_bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED;
+    const std::string contentEncoding = m_head.header("Content-Encoding");
     clearResponse();
     if (callbackError) {
         std::rethrow_exception(callbackError);
     }
     if (m_cancelled) {
         throw PollinatorError(Utf8ToAnsi(u8"已取消"));
+    }
+    if (code == CURLE_BAD_CONTENT_ENCODING) {
+        throw PollinatorError(ContentDecodingMessage(contentEncoding, m_url));
     }
     if (bodyTooLarge) {
         throw PollinatorError(Utf8ToAnsi(u8"响应内容超过了显示上限 ") + limitText(m_bodyLimit)

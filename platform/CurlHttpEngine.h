@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/CurlExchangeRecorder.h"
 #include "platform/CurlHandle.h"
+#include "platform/CurlHopCookies.h"
 #include "platform/HttpEngine.h"
 #include "platform/HttpIdleWatch.h"
 #include "platform/HttpRequestHeaders.h"
@@ -12,12 +14,22 @@
 #include <exception>
 #include <utility>
 
-// The three engines on one libcurl easy handle each: HTTP/1.1, http and https only, redirects followed
-// (at most 10), no content decoding, no proxy but the one set, TLS verified against the system's CA store.
+// Which HTTP the engine speaks: HTTP/1.1 only, or HTTP/2 where the server agrees to it over TLS (ALPN),
+// HTTP/1.1 otherwise.
+enum class HttpVersionChoice {
+    Http11,
+    Http2,
+};
+
+// The engines on one libcurl easy handle each: http and https only, redirects followed (at most 10) with the
+// cookies the hops set, a shown body decoded when an Accept-Encoding row asks for it, no proxy but the one set,
+// TLS verified against the system's CA store.
 class CurlHttpEngine final : public HttpEngine
 {
 public:
-    CurlHttpEngine();
+    static constexpr long kMaxRedirects = 10;
+
+    explicit CurlHttpEngine(HttpVersionChoice version = HttpVersionChoice::Http11);
 
     void open(const std::string& method, const std::string& url) override;
     void setProxy(ProxySetting setting, const std::string& server) override;
@@ -37,6 +49,10 @@ public:
 
     void setTimeouts(long connectMs, long idleMs) override;
     void setBodyLimit(int64_t bytes) override;
+    void setFollowRedirects(bool follow) override { m_followRedirects = follow; }
+    void setHttp2PriorKnowledge(bool on) override { m_http2PriorKnowledge = on; }
+    void setIgnoreCertificateErrors(bool on) override { m_ignoreCertificateErrors = on; }
+    const ExchangeDetails& details() const override { return m_recorder.details(); }
 
 private:
     static size_t receiveHeader(char* data, size_t size, size_t count, void* engine);
@@ -46,9 +62,11 @@ private:
     static int requestGoesOut(void* engine, char* ip, char* localIp, int port, int localPort);
 
     void applyFixedOptions();
+    bool speaksHttp11Only() const;
     void applyMethod(const std::string& body);
     void applyProxy();
     void applyLimits();
+    std::string withoutProxyCredentials(std::string detail) const;
     void clearResponse();
     void storeBody(const char* data, size_t size);
     [[noreturn]] void failTransfer(CURLcode code);
@@ -68,6 +86,13 @@ private:
     long m_connectMs = 60000;
     long m_idleMs = 30000;
     int64_t m_bodyLimit = int64_t(1) << 30;
+    bool m_followRedirects = true;
+    HttpVersionChoice m_version;
+    bool m_http2PriorKnowledge = false;
+    bool m_ignoreCertificateErrors = false;
+    bool m_decoding = false; // this send's shown body is decoded
+    CurlExchangeRecorder m_recorder;
+    CurlHopCookies m_hopCookies;
 
     HttpResponseHead m_head;
     int m_status = 0;

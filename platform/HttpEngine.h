@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExchangeDetails.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,7 +45,7 @@ public:
     virtual const std::string& responseBody() const = 0;
     // The body moved out: responseBody() is empty afterwards, responseSize() stays.
     virtual std::string takeResponseBody() = 0;
-    // Bytes received, in both modes.
+    // Body bytes: as shown (decoded) in display mode, as received in download mode.
     virtual int64_t responseSize() const = 0;
     // The final response's header lines without the status line, each ending with CR LF; no blank line after the last.
     virtual std::string getAllResponseHeaders() const = 0;
@@ -55,6 +57,17 @@ public:
     virtual void setTimeouts(long connectMs, long idleMs) = 0;
     // Display mode only (default 1 GiB): a larger body fails and the message suggests saving to a file.
     virtual void setBodyLimit(int64_t bytes) = 0;
+    // On (the default): redirects are followed, at most 10. Off: a 3xx response is the result, its body included.
+    virtual void setFollowRedirects(bool follow) = 0;
+    // Before open, for the HTTP/2 engine (the others speak HTTP/1.1 whatever it says): plain http goes out as
+    // HTTP/2 at once (h2c prior knowledge) instead of as HTTP/1.1. Default off.
+    virtual void setHttp2PriorKnowledge(bool on) = 0;
+    // On: a server certificate that cannot be verified (untrusted, expired, for another host) is accepted.
+    // Default off, where every certificate error fails the send; a user's deliberate choice for one session.
+    virtual void setIgnoreCertificateErrors(bool on) = 0;
+
+    // What the last send put on the wire and got back, hop by hop; kept after a failed send, emptied by open.
+    virtual const ExchangeDetails& details() const = 0;
 };
 
 // Once per process, before the first engine is created (libcurl's global set-up).

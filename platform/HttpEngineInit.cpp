@@ -23,3 +23,9 @@ std::unique_ptr<HttpEngine> CreateHttp11Engine()
     InitHttpEngines();
     return std::make_unique<CurlHttpEngine>();
 }
+
+std::unique_ptr<HttpEngine> CreateHttp2Engine()
+{
+    InitHttpEngines();
+    return std::make_unique<CurlHttpEngine>(HttpVersionChoice::Http2);
+}

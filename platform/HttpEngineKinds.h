@@ -7,9 +7,11 @@ class HttpEngine;
 
 // An engine over libcurl that speaks HTTP/1.1, as the three original engines did; sets up libcurl first.
 std::unique_ptr<HttpEngine> CreateHttp11Engine();
+// One that speaks HTTP/2 where the server agrees to it over TLS, HTTP/1.1 otherwise.
+std::unique_ptr<HttpEngine> CreateHttp2Engine();
 
-// The HTTP engines, in the order the window lists them, with what each does with the proxy
-// descriptor and how one is made.
+// The HTTP engines, in the order the window lists them (a new one goes last: settings store the index),
+// with what each does with the proxy descriptor and how one is made.
 struct HttpEngineKind
 {
     // As the engine list shows it.
@@ -26,6 +28,7 @@ inline constexpr HttpEngineKind kHttpEngineKinds[] = {
     {"ServerXMLHTTP", true, true, &CreateHttp11Engine},
     {"XMLHTTP", false, false, &CreateHttp11Engine},
     {"WinHTTP", true, false, &CreateHttp11Engine},
+    {"HTTP/2 (libcurl)", true, true, &CreateHttp2Engine},
 };
 
 // The engine whose caption equals `caption` with A-Z compared without regard to case; nullptr

@@ -4,6 +4,8 @@
 #include "util/ByteText.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -27,7 +29,36 @@ std::string_view withoutLineEnd(std::string_view line)
     return line;
 }
 
+// The value of a Content-Length: one or more decimal digits, at most 2^63 - 1; empty when there is none.
+std::optional<int64_t> lengthOf(std::string_view value)
+{
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int64_t length = 0;
+    for (const char digit : value) {
+        if (length > (std::numeric_limits<int64_t>::max() - (digit - '0')) / 10) {
+            return std::nullopt;
+        }
+        length = length * 10 + (digit - '0');
+    }
+    return length;
+}
+
+// A server's value in a message: enough to recognise it, never a whole header line of 100 KiB.
+std::string shownValue(std::string_view value)
+{
+    constexpr size_t kShown = 40;
+    return value.size() <= kShown ? std::string(value) : std::string(value.substr(0, kShown)) + "...";
+}
+
 } // namespace
+
+std::string HttpResponseHead::invalidLengthFault(std::string_view value)
+{
+    const std::string fault = Utf8ToAnsi(u8"Content-Length 的值无效");
+    return value.empty() ? fault : fault + ": " + shownValue(value);
+}
 
 void HttpResponseHead::clear()
 {
@@ -96,25 +127,39 @@ void HttpResponseHead::startResponse(std::string_view statusLine)
 }
 
 // Two lengths leave open where the body ends: a peer that reads the other one sees a different response.
+// A length that is read as its digits up to some other byte ("1e3" as 1), or that libcurl cannot hold and
+// takes as "until the connection closes", would let a short body pass as whole.
 void HttpResponseHead::noteContentLength(std::string_view headerLine)
 {
     constexpr std::string_view name = "content-length:";
     if (headerLine.size() < name.size() || LowerAZ(headerLine.substr(0, name.size())) != name) {
         return;
     }
-    std::string_view values = headerLine.substr(name.size());
-    while (!values.empty()) {
+    const std::string_view field = headerLine.substr(name.size());
+    std::string_view values = field;
+    bool hasValue = false;
+    // The first fault is the one reported: a line of many bad values costs no more than one.
+    while (!values.empty() && m_framingFault.empty()) {
         const size_t comma = values.find(',');
         const std::string_view value = trimmedBlanks(values.substr(0, comma));
         values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
+        // Empty elements of a list are no values, as everywhere in HTTP's lists.
         if (value.empty()) {
             continue;
         }
-        if (m_contentLength.empty()) {
+        hasValue = true;
+        const std::optional<int64_t> length = lengthOf(value);
+        if (!length) {
+            m_framingFault = invalidLengthFault(value);
+        } else if (m_contentLength.empty()) {
             m_contentLength = std::string(value);
-        } else if (value != m_contentLength && m_framingFault.empty()) {
-            m_framingFault
-                = Utf8ToAnsi(u8"Content-Length 有两个不同的值: ") + m_contentLength + ", " + std::string(value);
+            m_length = *length;
+        } else if (*length != m_length) {
+            m_framingFault = Utf8ToAnsi(u8"Content-Length 有两个不同的值: ") + shownValue(m_contentLength) + ", "
+                + shownValue(value);
         }
+    }
+    if (!hasValue && m_framingFault.empty()) {
+        m_framingFault = invalidLengthFault(trimmedBlanks(field));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,14 @@ public:
     // is not a header line and is left out.
     const std::string& headerLines() const { return m_headerLines; }
     std::string header(const std::string& name) const;
-    // Why the framing of a response cannot be trusted (ANSI text), empty while it can: Content-Length values
-    // in one header block that differ. Repeated identical values, also as a list, are the same length.
+    // Why the framing of a response cannot be trusted (ANSI text), empty while it can: a Content-Length that
+    // is no plain decimal number (leading zeros allowed) or above 2^63 - 1, one without a value, or values in
+    // one header block that differ. Repeated equal values, also as a list, are the same length. A fault in
+    // any response of the exchange, a redirect's included, stays the exchange's.
     const std::string& framingFault() const { return m_framingFault; }
+
+    // The fault for a Content-Length whose value cannot be read as a length; `value` may be empty.
+    static std::string invalidLengthFault(std::string_view value);
 
 private:
     void startResponse(std::string_view statusLine);
@@ -33,5 +39,6 @@ private:
     std::string m_reasonPhrase;
     std::string m_headerLines;
     std::string m_contentLength; // the block's first Content-Length value, empty before one came
+    int64_t m_length = 0; // and what it says
     std::string m_framingFault;
 };

@@ -1,5 +1,6 @@
 #include "ui/WebBrowser.h"
 
+#include "ui/BrowserCertificates.h"
 #include "ui/BrowserGraphics.h"
 #include "ui/InternetSettings.h"
 #include "ui/WebBrowserOfflinePages.h"
@@ -74,6 +75,7 @@ WebBrowserPage* WebBrowser::page()
     m_requestFilter = new WebBrowserRequestFilter(m_page);
     m_page->setUrlRequestInterceptor(m_requestFilter);
     AnswerProxyAuthentication(*m_page);
+    AcceptTestCertificates(*m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
     connect(m_page, &QWebEnginePage::urlChanged, this, &WebBrowser::onUrlChanged);
     connect(m_page, &WebBrowserPage::mainFrameReady, this, &WebBrowser::onMainFrameReady);

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiQString.h"
 #include "platform/HttpRequestHeaders.h"
+#include "ui/WebBrowserCookies.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
@@ -42,7 +43,13 @@ LivePageRequest BuildLivePageRequest(const QString& url, bool post, const std::s
     HttpRequestHeaders check;
     bool hasContentType = false;
     std::vector<std::string> sent;
+    bool cookieRowSeen = false;
     for (const auto& [name, value] : rows) {
+        // The first Cookie row is the one handed to the cookie store, which then writes the request's Cookie header.
+        if (!cookieRowSeen && LowerAZ(name) == "cookie") {
+            cookieRowSeen = true;
+            live.cookiesNotSent = CookiePiecesNotSentAsTheyStand(value);
+        }
         hasContentType = hasContentType || LowerAZ(name) == "content-type";
         if (name.empty() || value.empty()) {
             continue;

@@ -19,6 +19,8 @@ struct LivePageRequest
     std::vector<std::string> notSent;
     // Names given in more than one row: only the last of them goes out.
     std::vector<std::string> duplicates;
+    // Pieces of the Cookie row the browser's cookie store cannot send as they stand.
+    std::vector<std::string> cookiesNotSent;
 };
 
 // Rows with a name and a value are taken, as the send takes them. A row the engines would refuse (CR, LF or NUL,

@@ -2,6 +2,7 @@
 
 #include "ui/WebBrowserOfflinePages.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -31,6 +32,22 @@ WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, QObject* parent)
     , m_reportTag(randomTag())
 {
     installReportScripts();
+    installOfflinePageGuard();
+}
+
+void WebBrowserPage::installOfflinePageGuard()
+{
+    // In the page's own world and before its first script, so that no script of the page sees what it removes;
+    // it acts only in the frames of an offline page.
+    QFile source(QStringLiteral(":/browser/OfflinePageNoPeers.js"));
+    source.open(QIODevice::ReadOnly);
+    QWebEngineScript guard;
+    guard.setName(QStringLiteral("offline-page-guard"));
+    guard.setWorldId(QWebEngineScript::MainWorld);
+    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guard.setRunsOnSubFrames(true);
+    guard.setSourceCode(QString::fromUtf8(source.readAll()));
+    scripts().insert(guard);
 }
 
 void WebBrowserPage::installReportScripts()

@@ -36,6 +36,7 @@ protected:
 
 private:
     void installReportScripts();
+    void installOfflinePageGuard();
     bool isOffline(const QUrl& securityOrigin) const;
 
     // Reports of our scripts start with this; a page cannot read another world's script to forge one.

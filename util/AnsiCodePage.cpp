@@ -1,5 +1,7 @@
 #include "util/AnsiCodePage.h"
 
+#include "util/Utf8Sequence.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -89,33 +91,11 @@ size_t gb18030UnitLength(const unsigned char* bytes, size_t available)
     return length;
 }
 
-// The longest start of a well-formed sequence: a whole character the target lacks, or the bytes a
-// broken sequence got as far as. Only the second byte has a range narrower than 0x80..0xBF.
+// A whole character the target lacks, or a maximal ill-formed subpart: the WHATWG decoder's unit, so that this
+// conversion and the fast one (utf8::DecodeToAnsi) give the same U+FFFD for the same bytes.
 size_t utf8UnitLength(const unsigned char* bytes, size_t available)
 {
-    const unsigned char lead = bytes[0];
-    size_t length = 1;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (inRange(lead, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (inRange(lead, 0xE0, 0xEF)) {
-        length = 3;
-        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        secondHigh = lead == 0xED ? 0x9F : 0xBF;
-    } else if (inRange(lead, 0xF0, 0xF4)) {
-        length = 4;
-        secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    size_t taken = 1;
-    if (taken < length && taken < available && inRange(bytes[taken], secondLow, secondHigh)) {
-        ++taken;
-        while (taken < length && taken < available && inRange(bytes[taken], 0x80, 0xBF)) {
-            ++taken;
-        }
-    }
-    return taken;
+    return NextUtf8Sequence(bytes, available).length;
 }
 
 size_t utf16UnitLength(const unsigned char* bytes, size_t available)

@@ -15,6 +15,7 @@ StringList SplitString(std::string_view text, std::string_view delimiter);
 std::string JoinStrings(const StringList& list, uint32_t first, uint32_t last);
 // True for non-empty, not pure ASCII text whose bytes form well-shaped UTF-8 sequences (1 to 6 bytes).
 bool IsUTF8String(std::string_view text);
-// UTF-8 to the ANSI code page; a sequence that encodes no character becomes U+FFFD.
+// UTF-8 to the ANSI code page; bytes that encode no character become U+FFFD, one per maximal ill-formed
+// subpart (util/Utf8Sequence.h).
 std::string DecodeUTF8String(std::string_view text);
 std::string FormatByteSize(int64_t count);

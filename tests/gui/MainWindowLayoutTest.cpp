@@ -86,7 +86,9 @@ TEST_F(MainWindowLayout, ControlsCarryTheirNamesKindsAndTexts)
 TEST_F(MainWindowLayout, DropDownListsOfferTheirItemsWithoutTyping)
 {
     const std::pair<const char*, QStringList> lists[] = {
-        {"cbbComponent", {QStringLiteral("ServerXMLHTTP"), QStringLiteral("XMLHTTP"), QStringLiteral("WinHTTP")}},
+        {"cbbComponent",
+         {QStringLiteral("ServerXMLHTTP"), QStringLiteral("XMLHTTP"), QStringLiteral("WinHTTP"),
+          QStringLiteral("HTTP/2 (libcurl)")}},
         {"cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")}},
         {"cbbResultType",
          {QStringLiteral("HTML"), QStringLiteral("纯文本"), QStringLiteral("离线网页"), QStringLiteral("原始网页")}},

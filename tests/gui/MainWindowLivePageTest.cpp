@@ -2,6 +2,7 @@
 // and OfflinePageTest.cpp; this file: the live page view.
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
+#include "gui/PeerConnectionProbe.h"
 #include "net/Tinyproxy.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
@@ -255,6 +256,68 @@ TEST_F(LivePage, TheCookieRowIsHandedToTheStoreForTheTrimmedUrlAfterEveryOtherCo
     EXPECT_EQ(cookieHeaderAt("old.test"), "") << "deleted before the hand-over";
 }
 
+struct CookieRowCase
+{
+    const char* name;
+    std::string row;
+    std::string wire; // the live page's Cookie header
+    std::vector<std::string> named; // the pieces the message names, control bytes written as \xNN
+};
+
+class LivePageCookieRow : public LivePage, public testing::WithParamInterface<CookieRowCase>
+{ };
+
+TEST_P(LivePageCookieRow, CarriesWhatTheStoreHoldsAndNamesTheRest)
+{
+    const CookieRowCase& c = GetParam();
+    mainWindow().lvwHeaders()->append("Cookie", c.row);
+    openLive("/cookie-row");
+
+    EXPECT_EQ(onlyRequestFor("/cookie-row").header("Cookie"), c.wire);
+    const QString told = messages.messages.isEmpty() ? QString() : messages.messages.front();
+    std::vector<std::string> named;
+    const QString intro = QStringLiteral("Cookie 行中的以下各项, 原始网页的请求不能照原样发送:\r\n");
+    if (told.startsWith(intro)) {
+        for (const QString& line : told.mid(intro.size()).split(QStringLiteral("\r\n"))) {
+            named.push_back(QStringToAnsi(line));
+        }
+    }
+    EXPECT_EQ(named, c.named) << told.toStdString();
+}
+
+// "中文" in GB18030.
+const std::string kChinese = "\xD6\xD0\xCE\xC4";
+
+INSTANTIATE_TEST_SUITE_P(
+    , LivePageCookieRow,
+    testing::Values(
+        CookieRowCase{"AsReported",
+                      "b=\"x;y\"; d=\x01"
+                      "e; =nameless; f; a=1",
+                      "a=1",
+                      {"b=\"x;y\"", "d=\\x01e", "=nameless", "f"}},
+        CookieRowCase{"NothingTheStoreCanHold", "b=\"x;y\"; f", "b=\"x;y\"; f", {}},
+        CookieRowCase{"OnlyControlBytes",
+                      "d=\x01"
+                      "e; =v",
+                      "d=\x01"
+                      "e; =v",
+                      {}},
+        CookieRowCase{"QuotesClosedBeforeTheSemicolon", "q=\"x\";y", "q=\"x\"", {"q=\"x\";y"}},
+        CookieRowCase{"Plain", "a=1; b=2", "a=1; b=2", {}}, CookieRowCase{"QuotedValue", "q=\"x y\"", "q=\"x y\"", {}},
+        CookieRowCase{"EqualsInValue", "t=a=b==", "t=a=b==", {}}, CookieRowCase{"EmptyValue", "e=; a=1", "e=; a=1", {}},
+        CookieRowCase{"Valueless", "f; a=1", "a=1", {"f"}}, CookieRowCase{"Nameless", "=v; a=1", "a=1", {"=v"}},
+        CookieRowCase{"ControlBytes", "c=\x7f; d=1\x02; a=1", "a=1", {"c=\\x7f", "d=1\\x02"}},
+        CookieRowCase{"TabInValue", "t=a\tb", "t=a\tb", {}}, CookieRowCase{"SpacesInside", "s=a b", "s=a b", {}},
+        CookieRowCase{"SpacesAround", "s= a ;x", "s=a", {"s= a ;x"}},
+        CookieRowCase{"BlankBeforeName", "a=1;  b=2", "a=1; b=2", {" b=2"}},
+        CookieRowCase{"AttributesAfterThePair", "a=1;b=2;c=3", "a=1", {"a=1;b=2;c=3"}},
+        CookieRowCase{"SameNameTwice", "a=1; b=2; a=3", "b=2; a=3", {"a=1"}},
+        CookieRowCase{
+            "NonAscii", "n=" + kChinese + "; " + kChinese + "=v", "n=" + kChinese + "; " + kChinese + "=v", {}},
+        CookieRowCase{"EndsWithSemicolon", "a=1;", "a=1", {}}),
+    [](const testing::TestParamInfo<CookieRowCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LivePage, OnlyDocumentsWithAnAddressReportCompletion)
 {
     mainWindow().setStatusPanelText(kProgressPanel, QStringLiteral("正在打开原始网址"));
@@ -273,6 +336,27 @@ TEST_F(LivePage, OnlyDocumentsWithAnAddressReportCompletion)
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("原始网页加载完毕"));
     EXPECT_EQ(mainWindow().wb1()->page()->history()->count(), 2)
         << "a navigation of the program's own keeps its history";
+}
+
+// The probe the offline page may not run: here every frame makes its peer connection, and they gather candidates
+// (the TURN server over TCP is reached), but none sends UDP of its own past the proxy (here: none at all).
+TEST_F(LivePage, PeerConnectionsOfALivePageSendNoUdp)
+{
+    PeerConnectionProbe peers;
+    server.respondWith(Ok(peers.page(PeerConnectionProbe::Shown::Live)));
+    openLive("/peers");
+    ASSERT_TRUE(WaitFor([this] { return mainWindow().wb1()->page()->title().startsWith(QLatin1String("peers ")); }));
+    const QMap<QString, QString> outcomes = PeerConnectionProbe::outcomes(mainWindow().wb1()->page()->title());
+    for (const QString& kind : PeerConnectionProbe::frameKinds(PeerConnectionProbe::Shown::Live)) {
+        EXPECT_EQ(outcomes.value(kind).toStdString(), "made") << kind.toStdString();
+    }
+    // Each connection asks its STUN server first; the TURN server is reached once gathering is under way.
+    const bool gathered = WaitFor([&] { return peers.turnConnections() > 0; });
+    EXPECT_EQ(peers.datagrams(), 0);
+    if (!gathered) {
+        // Chromium gathers on no interface but loopback, which is all a test namespace has.
+        GTEST_SKIP() << "no candidates gathered: the machine has no network interface but loopback";
+    }
 }
 
 // Through a real proxy that asks for credentials, to a name that only the proxy resolves (it hands every request

@@ -1,5 +1,6 @@
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
+#include "gui/PeerConnectionProbe.h"
 #include "support/LoopbackServer.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"
@@ -213,6 +214,46 @@ TEST_F(OfflinePageProbe, AnOfflinePageReachesNeitherTheNetworkNorLocalFiles)
     }
     EXPECT_EQ(server.requests().size(), 1u) << "only the send itself, not: " << reached;
     EXPECT_FALSE(InnerText(page()).contains(QLatin1String(kSecret)));
+}
+
+// Peer connections reach the network below the request filter: their STUN and TURN traffic never passes it.
+class OfflinePagePeers : public OfflinePage
+{
+protected:
+    PeerConnectionProbe peers;
+};
+
+TEST_F(OfflinePagePeers, NoFrameOfAnOfflinePageCanMakeAPeerConnection)
+{
+    showOffline(peers.page(PeerConnectionProbe::Shown::Offline));
+    ASSERT_TRUE(WaitFor([this] { return page()->title().startsWith(QLatin1String("peers ")); })) << "no report";
+    const QMap<QString, QString> outcomes = PeerConnectionProbe::outcomes(page()->title());
+    QStringList kinds = PeerConnectionProbe::frameKinds(PeerConnectionProbe::Shown::Offline);
+    kinds << QStringLiteral("media") << QStringLiteral("transport") << QStringLiteral("transport-frame");
+    for (const QString& kind : kinds) {
+        EXPECT_EQ(outcomes.value(kind).toStdString(), "none") << kind.toStdString();
+    }
+    // A round trip through the page: anything it sent out has arrived by now.
+    EXPECT_EQ(InnerText(page()).trimmed(), QString());
+    EXPECT_EQ(peers.datagrams(), 0);
+    EXPECT_EQ(peers.turnConnections(), 0);
+    EXPECT_EQ(server.requests().size(), 1u) << "only the send itself";
+}
+
+// What the guard against peer connections wraps still works for the page's own scripts.
+TEST_F(OfflinePage, ScriptsStillWriteIntoDocuments)
+{
+    showOffline("<p>a</p><script>document.write('<p>written</p>');</script>"
+                "<iframe></iframe><script>const d = frames[0].document; d.open(); d.write('<p>in frame</p>');"
+                "d.close(); document.title = d.body.textContent;</script>");
+    ASSERT_TRUE(waitUntilComplete());
+    EXPECT_EQ(InnerText(page()), QStringLiteral("a\n\nwritten"));
+    EXPECT_EQ(page()->title(), QStringLiteral("in frame"));
+
+    showOffline("<p>before</p><script>onload = () => setTimeout(() => {"
+                " document.write('<p>replaced</p>'); document.close(); document.title = 'rewritten'; });</script>");
+    ASSERT_TRUE(WaitFor([this] { return page()->title() == QStringLiteral("rewritten"); }));
+    EXPECT_EQ(InnerText(page()), QStringLiteral("replaced"));
 }
 
 struct NavigationCase

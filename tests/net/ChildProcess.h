@@ -28,3 +28,6 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.
 uint16_t FreeLoopbackPort();
+
+// True once a connection to 127.0.0.1:`port` is taken, tried every few milliseconds; false when the time runs out.
+bool WaitUntilListening(uint16_t port, int timeoutMs);

@@ -82,14 +82,14 @@ TEST_P(RequestTest, HeaderNamesAndValuesAreSentAsGiven)
     engine->setRequestHeader("X-Twice", "first");
     engine->setRequestHeader("X-Twice", "second");
     engine->setRequestHeader("X-Blank-After ", "after the name");
-    engine->setRequestHeader("X Inner Blank", "inside the name");
+    engine->setRequestHeader("!#$%&'*+-.^_`|~09azAZ", "every token character");
     engine->send("");
 
     const std::string raw = onlyRequest().raw;
     for (const char* line :
          {"\r\nX-Plain: value\r\n", "\r\nx-lower-CASE: MiXeD  inner   blanks \r\n", "\r\nX-Gbk: \xC4\xE3\xBA\xC3\r\n",
           "\r\nCookie: a=1; b=2\r\n", "\r\nX-Twice: first\r\nX-Twice: second\r\n",
-          "\r\nX-Blank-After : after the name\r\n", "\r\nX Inner Blank: inside the name\r\n"}) {
+          "\r\nX-Blank-After : after the name\r\n", "\r\n!#$%&'*+-.^_`|~09azAZ: every token character\r\n"}) {
         EXPECT_NE(raw.find(line), std::string::npos) << "missing: " << line;
     }
 }
@@ -198,6 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
                     UnsafeHeader{"empty_name", "", "Injected", u8"请求头名称不能为空"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A name is a token: each byte that is none of its characters is refused, by every engine, before anything is
+// sent, with the rows set before it; a server that met it would stop reading the header block there.
+TEST_P(RequestTest, HeaderNameThatIsNoTokenIsRefused)
+{
+    std::vector<std::string> names = {"\xD6\xD0\xCE\xC4\xC3\xFB", ":status", ":protocol", "X Inner", "X-Tab\tInner"};
+    for (const char byte : std::string(" ()<>@,;:\\\"/[]?={}\x7F\x80\xA1\xFF", 22)) {
+        names.push_back(std::string("X-") + byte + "Name");
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(AnsiToUtf8(name));
+        engine->open("get", server.url("/"));
+        engine->setRequestHeader("X-Before", "1");
+        const std::string message = ErrorOf([&] { engine->setRequestHeader(name, "v"); });
+        EXPECT_EQ(message, Utf8ToAnsi(u8"请求头名称含有不允许的字符(控制字符或冒号): ") + name);
+    }
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
 TEST_P(RequestTest, UrlWithANulIsRefusedInsteadOfCutShort)
 {
     const std::string url = server.url("/kept") + std::string("\0/lost", 6);
@@ -208,10 +226,19 @@ TEST_P(RequestTest, UrlWithANulIsRefusedInsteadOfCutShort)
     EXPECT_EQ(server.connectionCount(), 0u);
 }
 
-TEST(HttpEngineKinds, KnowTheThreeEnginesByCaptionAndMakeEach)
+// The three original engines keep their places; the HTTP/2 one comes after them.
+TEST(HttpEngineKinds, KnowTheEnginesByCaptionAndMakeEach)
 {
-    ASSERT_EQ(kEngineCaptions.size(), 3u);
-    for (const char* caption : {"ServerXMLHTTP", "XMLHTTP", "WinHTTP", "serverxmlhttp"}) {
+    ASSERT_EQ(kEngineCaptions.size(), 4u);
+    EXPECT_STREQ(kEngineCaptions[0], "ServerXMLHTTP");
+    EXPECT_STREQ(kEngineCaptions[1], "XMLHTTP");
+    EXPECT_STREQ(kEngineCaptions[2], "WinHTTP");
+    EXPECT_STREQ(kEngineCaptions[3], "HTTP/2 (libcurl)");
+    const HttpEngineKind* const http2 = FindHttpEngineKind("http/2 (LIBCURL)");
+    ASSERT_NE(http2, nullptr);
+    EXPECT_TRUE(http2->usesProxy);
+    EXPECT_TRUE(http2->usesProxyCredentials);
+    for (const char* caption : {"ServerXMLHTTP", "XMLHTTP", "WinHTTP", "serverxmlhttp", "HTTP/2 (libcurl)"}) {
         const HttpEngineKind* const kind = FindHttpEngineKind(caption);
         ASSERT_NE(kind, nullptr) << caption;
         EXPECT_NE(kind->create(), nullptr) << caption;

@@ -2,6 +2,7 @@
 #include "util/fast/Gb18030Encoder.h"
 #include "util/AnsiCodePage.h"
 #include "util/UTF8Unit.h"
+#include "util/Utf8Sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -46,45 +47,6 @@ std::string utf8Of(char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
-}
-
-// Counts the pieces the decoder must turn into one character each: a byte that is no continuation
-// byte starts one, and takes up to as many continuation bytes as its form asks for; any other
-// continuation byte is a piece of its own.
-size_t piecesOf(const std::string& text)
-{
-    size_t pieces = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i++]);
-        ++pieces;
-        size_t asked = 0;
-        if (lead >= 0xFC && lead <= 0xFD) {
-            asked = 5;
-        } else if (lead >= 0xF8) {
-            asked = 4;
-        } else if (lead >= 0xF0) {
-            asked = 3;
-        } else if (lead >= 0xE0) {
-            asked = 2;
-        } else if (lead >= 0xC0) {
-            asked = 1;
-        }
-        for (; asked > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; --asked) {
-            ++i;
-        }
-    }
-    return pieces;
-}
-
-// Characters in GB18030 text, counting a supplementary one once.
-size_t charactersOf(const std::string& ansi)
-{
-    size_t count = 0;
-    for (const char16_t unit : AnsiToUtf16(ansi)) {
-        count += (unit < 0xDC00 || unit > 0xDFFF);
-    }
-    return count;
 }
 
 char32_t randomScalarValue(std::mt19937_64& random)
@@ -171,20 +133,120 @@ TEST(DecodeUTF8String, CharactersAcrossChunkEndsSurvive)
     }
 }
 
-TEST(DecodeUTF8String, GivesOneCharacterForEachPieceOfAnyInput)
+// Ill-formed input, cut by the WHATWG decoder's rule into maximal subparts, one U+FFFD each: the decoder on
+// its own, the fast path and iconv's conversion agree, at the start of a text, inside one, at its end and
+// across the fast path's chunk ends.
+struct IllFormed
 {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+};
+
+void PrintTo(const IllFormed& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class IllFormedUtf8 : public testing::TestWithParam<IllFormed>
+{ };
+
+TEST_P(IllFormedUtf8, GivesOneReplacementPerMaximalSubpartOnEveryPath)
+{
+    const IllFormed& c = GetParam();
+    EXPECT_TRUE(Utf8ToUtf16(c.utf8) == c.utf16);
+    for (const size_t before : {0, 1, 15, 16, 65533, 65535, 65536}) {
+        for (const std::string after : {"", "z"}) {
+            SCOPED_TRACE(std::to_string(before) + " bytes before, " + std::to_string(after.size()) + " after");
+            const std::string text = std::string(before, 'a') + c.utf8 + after;
+            const std::string expected
+                = Utf16ToAnsi(std::u16string(before, u'a') + c.utf16 + std::u16string(after.begin(), after.end()));
+            EXPECT_TRUE(DecodeUTF8String(text) == expected);
+            EXPECT_TRUE(Utf8ToAnsi(text) == expected);
+        }
+    }
+}
+
+const char16_t R = 0xFFFD;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, IllFormedUtf8,
+    testing::Values(
+        IllFormed{"two_byte_cut_short", "\xC3", {R}},
+        IllFormed{"two_byte_before_ascii",
+                  "\xC3"
+                  "A",
+                  {R, u'A'}},
+        IllFormed{"three_byte_cut_after_two", "\xE4\xBD", {R}},
+        IllFormed{"three_byte_cut_after_one",
+                  "\xE4"
+                  "A",
+                  {R, u'A'}},
+        IllFormed{"three_byte_before_ascii",
+                  "\xE4\xBD"
+                  "A",
+                  {R, u'A'}},
+        IllFormed{"four_byte_cut_after_three", "\xF0\x9F\x98", {R}},
+        IllFormed{"four_byte_cut_after_two",
+                  "\xF0\x9F"
+                  "A",
+                  {R, u'A'}},
+        IllFormed{"four_byte_cut_after_one", "\xF1", {R}}, IllFormed{"overlong_two_byte", "\xC0\x80", {R, R}},
+        IllFormed{"overlong_two_byte_c1", "\xC1\xBF", {R, R}},
+        IllFormed{"overlong_three_byte", "\xE0\x80\x80", {R, R, R}},
+        IllFormed{"overlong_three_byte_highest", "\xE0\x9F\xBF", {R, R, R}},
+        IllFormed{"overlong_four_byte", "\xF0\x80\x80\x80", {R, R, R, R}},
+        IllFormed{"overlong_four_byte_highest", "\xF0\x8F\xBF\xBF", {R, R, R, R}},
+        IllFormed{"surrogate_first", "\xED\xA0\x80", {R, R, R}}, IllFormed{"surrogate_last", "\xED\xBF\xBF", {R, R, R}},
+        IllFormed{"surrogate_pair", "\xED\xA0\xBD\xED\xB8\x80", {R, R, R, R, R, R}},
+        IllFormed{"above_10ffff", "\xF4\x90\x80\x80", {R, R, R, R}},
+        IllFormed{"lead_f5", "\xF5\x80\x80\x80", {R, R, R, R}}, IllFormed{"lone_continuation", "\x80", {R}},
+        IllFormed{"continuations", "\x80\xBF\xA0", {R, R, R}}, IllFormed{"lead_f8", "\xF8", {R}},
+        IllFormed{"lead_fc", "\xFC", {R}}, IllFormed{"lead_fe", "\xFE", {R}}, IllFormed{"lead_ff", "\xFF", {R}},
+        IllFormed{"five_byte_form", "\xF8\x88\x80\x80\x80", {R, R, R, R, R}},
+        IllFormed{"six_byte_form", "\xFC\x84\x80\x80\x80\x80", {R, R, R, R, R, R}},
+        IllFormed{"lead_before_character", "\xE4\xE4\xBD\xA0", {R, 0x4F60}},
+        IllFormed{"cut_short_by_a_lead", "\xC3\xC3\xA9", {R, 0xE9}},
+        IllFormed{"third_byte_is_a_lead", "\xE4\xBD\xC0", {R, R}},
+        IllFormed{"fourth_byte_is_ascii",
+                  "\xF0\x9F\x98"
+                  "A",
+                  {R, u'A'}},
+        IllFormed{"replacement_character_itself", "\xEF\xBF\xBD", {R}},
+        IllFormed{"lowest_and_highest_forms",
+                  "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"
+                  "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                  {0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random bytes, some mostly lead and continuation bytes so that whole sequences, cut ones and every lead
+// byte meet: the fast path gives what iconv's conversion and the plain decoder give.
+TEST(DecodeUTF8String, MatchesThePlainFormsOnRandomBytes)
+{
+    const std::string interesting = "\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEF\xF0\xF1\xF4\xF5\xF8\xFC"
+                                    "\xFE\xFF"
+                                    "a";
     std::mt19937_64 random(11);
-    for (size_t size = 0; size < 2000; size += 1 + size / 8) {
-        for (int round = 0; round < 20; ++round) {
+    for (size_t size = 0; size < 3000; size += 1 + size / 8) {
+        for (int round = 0; round < 30; ++round) {
             std::string text(size, '\0');
             for (char& c : text) {
                 const unsigned r = random() % 256;
-                c = static_cast<char>(round % 2 == 0 ? r : 0x80 | r); // half the rounds all high bytes
+                switch (round % 3) {
+                case 0:
+                    c = static_cast<char>(r);
+                    break;
+                case 1:
+                    c = static_cast<char>(0x80 | r);
+                    break;
+                default:
+                    c = interesting[r % interesting.size()];
+                }
             }
             const std::string decoded = DecodeUTF8String(text);
             EXPECT_LE(decoded.size(), 4 * text.size());
-            EXPECT_EQ(charactersOf(decoded), piecesOf(text));
-            EXPECT_TRUE(Utf16ToAnsi(AnsiToUtf16(decoded)) == decoded) << "not well-formed GB18030";
+            ASSERT_TRUE(decoded == Utf8ToAnsi(text)) << size << " bytes, round " << round;
+            ASSERT_TRUE(decoded == Utf16ToAnsi(Utf8ToUtf16(text))) << size << " bytes, round " << round;
         }
     }
 }

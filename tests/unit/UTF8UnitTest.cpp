@@ -195,47 +195,57 @@ INSTANTIATE_TEST_SUITE_P(Characters, DecodeUTF8StringTest,
                                          DecodeCase{"last_code_point", "\xF4\x8F\xBF\xBF", "\xE3\x32\x9A\x35"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each sequence that encodes no character gives exactly one U+FFFD; the text around it survives.
+std::string replacements(size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += kReplacement;
+    }
+    return text;
+}
+
+// A sequence that encodes no character gives one U+FFFD per maximal ill-formed subpart, as browsers decode
+// UTF-8: its lead byte, when no well-formed sequence can start with the bytes it has, stands alone, and so
+// does every continuation byte after it. The text around it survives.
 INSTANTIATE_TEST_SUITE_P(NoCharacter, DecodeUTF8StringTest,
                          testing::Values(DecodeCase{"overlong_nul",
                                                     "a\xC0\x80"
                                                     "b",
-                                                    "a" + kReplacement + "b"},
-                                         DecodeCase{"overlong_two", "\xC1\xBF", kReplacement},
-                                         DecodeCase{"overlong_three", "\xE0\x80\xAF", kReplacement},
-                                         DecodeCase{"overlong_four", "\xF0\x8F\xBF\xBF", kReplacement},
-                                         DecodeCase{"high_surrogate", "\xED\xA0\x80", kReplacement},
-                                         DecodeCase{"low_surrogate", "\xED\xBF\xBF", kReplacement},
-                                         DecodeCase{"above_unicode", "\xF4\x90\x80\x80", kReplacement},
-                                         DecodeCase{"f7_form", "\xF7\xBF\xBF\xBF", kReplacement},
-                                         DecodeCase{"five_byte", "\xF8\x88\x80\x80\x80", kReplacement},
-                                         DecodeCase{"six_byte", "\xFC\x84\x80\x80\x80\x80", kReplacement},
-                                         DecodeCase{"fe_five_byte", "\xFE\x80\x80\x80\x80", kReplacement},
-                                         DecodeCase{"ff_five_byte", "\xFF\xBF\xBF\xBF\xBF", kReplacement},
-                                         DecodeCase{"two_in_a_row", "\xC0\x80\xED\xA0\x80",
-                                                    kReplacement + kReplacement}),
+                                                    "a" + replacements(2) + "b"},
+                                         DecodeCase{"overlong_two", "\xC1\xBF", replacements(2)},
+                                         DecodeCase{"overlong_three", "\xE0\x80\xAF", replacements(3)},
+                                         DecodeCase{"overlong_four", "\xF0\x8F\xBF\xBF", replacements(4)},
+                                         DecodeCase{"high_surrogate", "\xED\xA0\x80", replacements(3)},
+                                         DecodeCase{"low_surrogate", "\xED\xBF\xBF", replacements(3)},
+                                         DecodeCase{"above_unicode", "\xF4\x90\x80\x80", replacements(4)},
+                                         DecodeCase{"f7_form", "\xF7\xBF\xBF\xBF", replacements(4)},
+                                         DecodeCase{"five_byte", "\xF8\x88\x80\x80\x80", replacements(5)},
+                                         DecodeCase{"six_byte", "\xFC\x84\x80\x80\x80\x80", replacements(6)},
+                                         DecodeCase{"fe_five_byte", "\xFE\x80\x80\x80\x80", replacements(5)},
+                                         DecodeCase{"ff_five_byte", "\xFF\xBF\xBF\xBF\xBF", replacements(5)},
+                                         DecodeCase{"two_in_a_row", "\xC0\x80\xED\xA0\x80", replacements(5)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Text the UTF-8 test refuses still decodes: each piece that is no sequence gives one U+FFFD.
-INSTANTIATE_TEST_SUITE_P(NotUtf8, DecodeUTF8StringTest,
-                         testing::Values(DecodeCase{"stray_continuation", "\x80", kReplacement},
-                                         DecodeCase{"stray_continuations",
-                                                    "a\x80\xBF"
-                                                    "b",
-                                                    "a" + kReplacement + kReplacement + "b"},
-                                         DecodeCase{"ends_after_lead", "x\xE4", "x" + kReplacement},
-                                         DecodeCase{"ends_inside_three", "\xE4\xBD", kReplacement},
-                                         DecodeCase{"three_interrupted_by_ascii",
-                                                    "\xE4\xBD"
-                                                    "x",
-                                                    kReplacement + "x"},
-                                         DecodeCase{"gbk_bytes", "\xC4\xE3", kReplacement + kReplacement},
-                                         DecodeCase{"six_byte_cut_short", "\xFC\x80\x80", kReplacement},
-                                         DecodeCase{"six_byte_then_extra_continuation", "\xFC\x80\x80\x80\x80\x80\x80",
-                                                    kReplacement + kReplacement},
-                                         DecodeCase{"character_after_broken_one", "\xE4\xBD\xE4\xBD\xA0",
-                                                    kReplacement + "\xC4\xE3"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Text the UTF-8 test refuses still decodes: a start of a sequence cut short gives one U+FFFD for the bytes
+// it has, and any other byte that is no sequence one of its own.
+INSTANTIATE_TEST_SUITE_P(
+    NotUtf8, DecodeUTF8StringTest,
+    testing::Values(DecodeCase{"stray_continuation", "\x80", kReplacement},
+                    DecodeCase{"stray_continuations",
+                               "a\x80\xBF"
+                               "b",
+                               "a" + replacements(2) + "b"},
+                    DecodeCase{"ends_after_lead", "x\xE4", "x" + kReplacement},
+                    DecodeCase{"ends_inside_three", "\xE4\xBD", kReplacement},
+                    DecodeCase{"three_interrupted_by_ascii",
+                               "\xE4\xBD"
+                               "x",
+                               kReplacement + "x"},
+                    DecodeCase{"gbk_bytes", "\xC4\xE3", replacements(2)},
+                    DecodeCase{"six_byte_cut_short", "\xFC\x80\x80", replacements(3)},
+                    DecodeCase{"six_byte_then_extra_continuation", "\xFC\x80\x80\x80\x80\x80\x80", replacements(7)},
+                    DecodeCase{"character_after_broken_one", "\xE4\xBD\xE4\xBD\xA0", kReplacement + "\xC4\xE3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // FormatByteSize
 

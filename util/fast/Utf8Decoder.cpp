@@ -4,6 +4,7 @@
 
 #include "util/fast/Utf8Decoder.h"
 
+#include "util/Utf8Sequence.h"
 #include "util/fast/Gb18030Encoder.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII scan finds t
 namespace utf8 {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
 // Output is sized per chunk of input: a byte yields at most four bytes (a stray continuation byte
@@ -33,20 +33,6 @@ bool isContinuation(unsigned char b)
 bool isSurrogate(char32_t c)
 {
     return c >= 0xD800 && c <= 0xDFFF;
-}
-
-int continuationsAskedFor(unsigned char lead)
-{
-    if (lead < 0xE0) {
-        return 1;
-    }
-    if (lead < 0xF0) {
-        return 2;
-    }
-    if (lead < 0xF8) {
-        return 3;
-    }
-    return (lead == 0xFC || lead == 0xFD) ? 5 : 4;
 }
 
 // Copies 16 bytes and keeps those up to the first one of 0x80 or above.
@@ -67,37 +53,33 @@ char* copyAscii(const unsigned char*& in, char* out)
     return out + ascii;
 }
 
-// Decodes the sequence that starts at `in`, whose first byte is 0x80 or above.
+// Decodes the sequence that starts at `in`, whose first byte is 0x80 or above. Well-formed sequences take
+// the short way; the rest, rare in real text, go to the plain decoder, which cuts the ill-formed subparts.
 char* decodeSequence(const unsigned char*& in, const unsigned char* end, char* out, const Gb18030Encoder& encoder)
 {
     const unsigned char lead = in[0];
     const size_t left = static_cast<size_t>(end - in);
     if (lead >= 0xE0 && lead < 0xF0 && left >= 3 && isContinuation(in[1]) && isContinuation(in[2])) {
         const char32_t c = ((lead & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu);
-        in += 3;
-        return encoder.append(c >= 0x800 && !isSurrogate(c) ? c : kReplacement, out);
-    }
-    if (lead >= 0xC0 && lead < 0xE0 && left >= 2 && isContinuation(in[1])) {
+        if (c >= 0x800 && !isSurrogate(c)) {
+            in += 3;
+            return encoder.append(c, out);
+        }
+    } else if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && isContinuation(in[1])) {
         const char32_t c = ((lead & 0x1Fu) << 6) | (in[1] & 0x3Fu);
         in += 2;
-        return encoder.append(c >= 0x80 ? c : kReplacement, out);
-    }
-    if (lead >= 0xF0 && lead < 0xF8 && left >= 4 && isContinuation(in[1]) && isContinuation(in[2])
-        && isContinuation(in[3])) {
+        return encoder.append(c, out);
+    } else if (lead >= 0xF0 && lead < 0xF5 && left >= 4 && isContinuation(in[1]) && isContinuation(in[2])
+               && isContinuation(in[3])) {
         const char32_t c = ((lead & 0x07u) << 18) | ((in[1] & 0x3Fu) << 12) | ((in[2] & 0x3Fu) << 6) | (in[3] & 0x3Fu);
-        in += 4;
-        return encoder.append(c >= 0x10000 && c <= 0x10FFFF ? c : kReplacement, out);
-    }
-    // No character: a stray continuation byte, a 5- or 6-byte form, or a lead byte cut short.
-    size_t length = 1;
-    if (lead >= 0xC0) {
-        const size_t asked = static_cast<size_t>(continuationsAskedFor(lead));
-        while (length <= asked && length < left && isContinuation(in[length])) {
-            ++length;
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            in += 4;
+            return encoder.append(c, out);
         }
     }
-    in += length;
-    return encoder.append(kReplacement, out);
+    const Utf8Sequence sequence = NextUtf8Sequence(in, left);
+    in += sequence.length;
+    return encoder.append(sequence.codePoint, out);
 }
 
 // Decodes from `in` until at least `count` bytes are used; returns the end of the output. The

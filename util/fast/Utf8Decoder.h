@@ -9,11 +9,10 @@
 
 namespace utf8 {
 
-// UTF-8 to GB18030, the ANSI code page. Sequences are cut as the UTF-8 test cuts them: a lead byte
-// and the continuation bytes its form asks for. Each sequence that encodes no character (an overlong
-// form, a 5- or 6-byte form, a surrogate, a value above U+10FFFF) becomes one U+FFFD, and so does
-// each stray continuation byte and each lead byte cut short, together with the continuation bytes
-// it has. Nothing is dropped and no input is refused.
+// UTF-8 to GB18030, the ANSI code page, by the WHATWG decoder's rule (util/Utf8Sequence.h): each maximal
+// ill-formed subpart becomes one U+FFFD, so an overlong form, a 5- or 6-byte form, a surrogate or a value
+// above U+10FFFF gives one per byte, and a sequence cut short one for the bytes it has. Nothing is dropped
+// and no input is refused.
 std::string DecodeToAnsi(std::string_view text);
 
 } // namespace utf8

@@ -1,0 +1,180 @@
+// What the exchange details and content decoding cost: the engine's recorder on a plain libcurl handle
+// against the same handle without it, and the engine decoding a 100 MB gzip body against
+// `curl --compressed -o /dev/null` of the same URL.
+#include "details_bench.h"
+#include "http_bench.h"
+
+#include "platform/CurlExchangeRecorder.h"
+#include "platform/CurlHandle.h"
+#include "platform/HttpEngine.h"
+#include "platform/HttpEngineKinds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kMiB = 1024 * 1024;
+
+double secondsOf(const std::function<void()>& job)
+{
+    const Clock::time_point start = Clock::now();
+    job();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Turns of both jobs, so that a slow phase of the machine hits both alike; the median of each.
+std::pair<double, double> alternate(int rounds, const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < rounds; ++i) {
+        a.push_back(secondsOf(first));
+        b.push_back(secondsOf(second));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+size_t countBytes(char*, size_t size, size_t count, void* total)
+{
+    *static_cast<int64_t*>(total) += static_cast<int64_t>(size * count);
+    return size * count;
+}
+
+// One exchange on a fresh handle with the engine's receive buffer, with or without the recorder.
+int64_t handleExchange(const std::string& url, bool recorded)
+{
+    CurlHandle curl;
+    CurlExchangeRecorder recorder;
+    int64_t received = 0;
+    curl.set(CURLOPT_URL, url.c_str());
+    curl.set(CURLOPT_BUFFERSIZE, 512L * 1024L);
+    curl.set(CURLOPT_WRITEFUNCTION, &countBytes);
+    curl.set(CURLOPT_WRITEDATA, &received);
+    if (recorded) {
+        recorder.attach(curl);
+    }
+    if (curl.perform(1000) != CURLE_OK) {
+        throw std::runtime_error("exchange failed: " + url);
+    }
+    if (recorded) {
+        recorder.finish(curl, received);
+    }
+    return received;
+}
+
+void verdict(const char* goal, bool met)
+{
+    std::printf("    goal %s: %s\n", goal, met ? "met" : "MISSED");
+}
+
+void recordingCost(const BenchSender& sender)
+{
+    const int count = 2000;
+    const std::string small = sender.url(100);
+    const auto run = [&](bool recorded) {
+        for (int i = 0; i < count; ++i) {
+            handleExchange(small, recorded);
+        }
+    };
+    run(true);
+    run(false);
+    const auto [withSmall, withoutSmall] = alternate(
+        5, [&] { run(true); }, [&] { run(false); });
+    std::printf("(a) %d exchanges of 100 bytes, a new handle each\n", count);
+    std::printf("    recorded     %.3f ms per exchange\n", withSmall * 1e3 / count);
+    std::printf("    not recorded %.3f ms per exchange\n", withoutSmall * 1e3 / count);
+    std::printf("    time ratio %.3f\n", withSmall / withoutSmall);
+    verdict("ratio <= 1.05", withSmall / withoutSmall <= 1.05);
+    // The same cost against what a whole exchange of the engine takes, which records always.
+    const double engine = secondsOf([&] {
+        for (int i = 0; i < count; ++i) {
+            auto exchange = FindHttpEngineKind("ServerXMLHTTP")->create();
+            exchange->open("get", small);
+            exchange->send("");
+        }
+    });
+    std::printf("    engine exchange %.3f ms; without the recorder it would take %.3f ms: ratio %.3f\n",
+                engine * 1e3 / count, (engine - (withSmall - withoutSmall)) * 1e3 / count,
+                engine / (engine - (withSmall - withoutSmall)));
+
+    const std::string large = sender.url(256 * kMiB);
+    const auto [withLarge, withoutLarge] = alternate(
+        5, [&] { handleExchange(large, true); }, [&] { handleExchange(large, false); });
+    std::printf("(b) one exchange of 256 MiB\n");
+    std::printf("    recorded     %.3f s\n    not recorded %.3f s\n    time ratio %.3f\n", withLarge, withoutLarge,
+                withLarge / withoutLarge);
+    verdict("ratio <= 1.05", withLarge / withoutLarge <= 1.05);
+}
+
+int64_t engineDecode(const std::string& url)
+{
+    auto engine = FindHttpEngineKind("ServerXMLHTTP")->create();
+    engine->open("get", url);
+    engine->setRequestHeader("Accept-Encoding", "gzip");
+    engine->send("");
+    return engine->responseSize();
+}
+
+void curlCompressed(const std::string& url)
+{
+    char* argv[] = {const_cast<char*>("curl"),
+                    const_cast<char*>("-s"),
+                    const_cast<char*>("--compressed"),
+                    const_cast<char*>("-o"),
+                    const_cast<char*>("/dev/null"),
+                    const_cast<char*>(url.c_str()),
+                    nullptr};
+    char* environment[] = {nullptr};
+    pid_t pid;
+    int status = 0;
+    if (posix_spawn(&pid, "/usr/bin/curl", nullptr, nullptr, argv, environment) != 0 || waitpid(pid, &status, 0) != pid
+        || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("curl --compressed failed");
+    }
+}
+
+void gzipDecoding()
+{
+    const int64_t plain = 100 * kMiB;
+    const GzipSender sender(plain);
+    const std::string url = sender.url();
+    if (engineDecode(url) != plain) {
+        throw std::runtime_error("the engine did not decode the whole body");
+    }
+    curlCompressed(url);
+    const auto [engine, curl] = alternate(
+        5, [&] { engineDecode(url); }, [&] { curlCompressed(url); });
+    std::printf("(c) a 100 MiB body sent as %.1f MB of gzip, decoded\n", sender.compressedSize() / 1e6);
+    std::printf("    engine               %.3f s  %.0f MB/s decoded\n", engine, plain / engine / 1e6);
+    std::printf("    curl --compressed -o /dev/null %.3f s\n", curl);
+    std::printf("    time ratio engine/curl %.3f\n", engine / curl);
+    verdict("ratio <= 1.3", engine / curl <= 1.3);
+}
+
+} // namespace
+
+int main()
+{
+    try {
+        InitHttpEngines();
+        BenchSender sender;
+        recordingCost(sender);
+        gzipDecoding();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "details_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

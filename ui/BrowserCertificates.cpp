@@ -1,0 +1,34 @@
+#include "ui/BrowserCertificates.h"
+
+#include "platform/CertificateAuthorities.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+
+namespace {
+
+bool isTestCertificate(const QWebEngineCertificateError& error)
+{
+    const std::filesystem::path authorities = TestCertificateAuthorities();
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (authorities.empty() || chain.isEmpty()
+        || error.type() != QWebEngineCertificateError::CertificateAuthorityInvalid) {
+        return false;
+    }
+    return QSslCertificate::fromPath(QString::fromStdString(authorities.string())).contains(chain.first());
+}
+
+} // namespace
+
+void AcceptTestCertificates(QWebEnginePage& page)
+{
+    QObject::connect(&page, &QWebEnginePage::certificateError, &page, [](const QWebEngineCertificateError& error) {
+        if (isTestCertificate(error)) {
+            QWebEngineCertificateError answer = error;
+            answer.acceptCertificate();
+        }
+    });
+}
