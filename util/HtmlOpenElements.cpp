@@ -119,6 +119,18 @@ uint64_t attributeDigest(const std::vector<HtmlAttribute>& attributes)
     return digest;
 }
 
+// gumbo 0.10.1 on a 64-bit system: a node takes 128 bytes and an attribute 104, each with the slot
+// that holds it and the rounding of its strings.
+constexpr size_t kElementBytes = 160;
+constexpr size_t kAttributeBytes = 136;
+constexpr size_t kIsindexBytes = 8 * kElementBytes + 2 * kAttributeBytes; // form, hr, label, prompt, input, hr
+// Steps, each about a nanosecond: one stack entry walked is one.
+constexpr size_t kCompareSteps = 8; // one attribute name compared
+constexpr size_t kCopySteps = 40; // one attribute copied: three blocks
+constexpr size_t kNodeSteps = 60; // one node made and inserted
+constexpr size_t kIsindexSteps = 8000; // its prompt is parsed as a text of its own
+constexpr size_t kForeignAttributeRenames = 70; // looked up for each attribute of an SVG or MathML tag
+
 bool hasAttribute(const HtmlToken& tag, std::string_view name)
 {
     return std::any_of(tag.attributes.begin(), tag.attributes.end(),
@@ -155,6 +167,7 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     m_closed.clear();
     const std::string& name = tag.name;
     const uint32_t kind = kindOf(name);
+    countStartTag(tag, inForeignContent() || name == "svg" || name == "math");
     if (inForeignContent()) {
         const bool breaksOut = (kind & kBreakout)
             || (name == "font"
@@ -260,6 +273,13 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
 {
     const std::string& name = tag.name;
     m_closed.clear();
+    // Its attributes are read and dropped; </p> and </br> without their element make one.
+    m_work.steps += m_stack.size() + m_formatting.size() + tag.attributeCount * kCopySteps
+        + tag.attributeCount * tag.attributeCount / 2 * kCompareSteps;
+    if (name == "p" || name == "br") {
+        m_work.treeBytes += kElementBytes;
+        m_work.steps += kNodeSteps;
+    }
     if (inForeignContent()) {
         const size_t closed = closeForeign(name);
         if (closed) {
@@ -301,11 +321,64 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
     return anyOtherEndTag(name);
 }
 
-void HtmlOpenElements::text()
+// Each tag costs its node and its attributes (moved from the token into the node), the tokenizer's
+// check for repeated names, the scope checks that walk the stack, and what this tag does besides.
+void HtmlOpenElements::countStartTag(const HtmlToken& tag, bool foreign)
 {
+    // A rewritten tag keeps only the few attributes the rendered text reads.
+    const size_t attributes = m_formattingAsPlain ? std::min<size_t>(tag.attributeCount, 5) : tag.attributeCount;
+    const size_t tagBytes = m_formattingAsPlain ? std::min<size_t>(tag.source.size(), 256) : tag.source.size();
+    m_work.treeBytes += kElementBytes + attributes * kAttributeBytes + tagBytes;
+    m_work.steps += kNodeSteps + m_stack.size() + m_formatting.size() + attributes * kCopySteps
+        + attributes * attributes / 2 * kCompareSteps;
+    if (foreign) {
+        m_work.steps += attributes * kForeignAttributeRenames * kCompareSteps;
+    }
+    const std::string& name = tag.name;
+    if (name == "html" || name == "body") {
+        m_work.steps += attributes * m_documentAttributes * kCompareSteps; // merged into the first one
+        m_documentAttributes += attributes;
+    } else if (name == "isindex") {
+        m_work.treeBytes += kIsindexBytes;
+        m_work.steps += kIsindexSteps;
+    } else if (!m_stack.empty() && !m_stack.back().foreign) {
+        // Table parts imply the ones between them and the table: tbody, tr, colgroup.
+        const std::string& top = m_stack.back().name;
+        const bool section = top == "tbody" || top == "thead" || top == "tfoot";
+        size_t implied = 0;
+        if (name == "td" || name == "th") {
+            implied = top == "table" ? 2 : section ? 1 : 0;
+        } else if (name == "tr" || name == "col") {
+            implied = top == "table" ? 1 : 0;
+        }
+        m_work.treeBytes += implied * kElementBytes;
+        m_work.steps += implied * kNodeSteps;
+    }
+}
+
+void HtmlOpenElements::countClone(const FormattingEntry& entry)
+{
+    m_work.treeBytes += entry.cloneBytes;
+    m_work.steps += kNodeSteps + m_stack.size() + entry.attributeCount * kCopySteps;
+}
+
+void HtmlOpenElements::text(std::string_view run)
+{
+    m_work.treeBytes += kElementBytes + run.size() + 8;
+    m_work.steps += kNodeSteps;
+    if (!m_formatting.empty() && !m_formatting.back().marker) {
+        // Before each character the parser looks for the last formatting element on the stack.
+        m_work.steps += run.size() * m_stack.size();
+    }
     if (!inForeignContent()) {
         reconstructFormatting();
     }
+}
+
+void HtmlOpenElements::comment(std::string_view source)
+{
+    m_work.treeBytes += kElementBytes + source.size();
+    m_work.steps += kNodeSteps;
 }
 
 size_t HtmlOpenElements::popTo(size_t index)
@@ -370,7 +443,7 @@ void HtmlOpenElements::push(const std::string& name, uint32_t kind, bool foreign
     m_stack.push_back({name, kind, foreign, entry});
     m_openTemplates += !foreign && name == "template";
     if ((kind & kMarker) && !foreign) {
-        m_formatting.push_back({true, {}, 0, m_nextEntryId++, false});
+        m_formatting.push_back({true, {}, 0, m_nextEntryId++, false, 0, 0});
     }
 }
 
@@ -380,16 +453,21 @@ void HtmlOpenElements::addFormatting(const HtmlToken& tag)
     int equal = 0;
     int earliest = -1;
     for (size_t i = m_formatting.size(); i > 0 && !m_formatting[i - 1].marker; --i) {
-        if (m_formatting[i - 1].name == tag.name && m_formatting[i - 1].attributes == digest) {
-            ++equal;
-            earliest = m_formatting[i - 1].id;
+        if (m_formatting[i - 1].name == tag.name) {
+            // The parser compares the attribute lists name by name.
+            m_work.steps += m_formatting[i - 1].attributeCount * tag.attributeCount * kCompareSteps;
+            if (m_formatting[i - 1].attributes == digest) {
+                ++equal;
+                earliest = m_formatting[i - 1].id;
+            }
         }
     }
     if (equal >= 3) {
         removeEntry(earliest);
     }
     const int id = m_nextEntryId++;
-    m_formatting.push_back({false, tag.name, digest, id, true});
+    const size_t cloneBytes = kElementBytes + tag.attributeCount * kAttributeBytes + tag.source.size();
+    m_formatting.push_back({false, tag.name, digest, id, true, tag.attributeCount, cloneBytes});
     push(tag.name, kindOf(tag.name), false, id);
 }
 
@@ -403,6 +481,7 @@ void HtmlOpenElements::reconstructFormatting()
         --first;
     }
     for (size_t i = first; i < m_formatting.size(); ++i) {
+        countClone(m_formatting[i]);
         m_formatting[i].open = true;
         m_stack.push_back({m_formatting[i].name, kindOf(m_formatting[i].name), false, m_formatting[i].id});
     }
@@ -435,6 +514,7 @@ int HtmlOpenElements::lastEntryNamed(const std::string& name) const
 size_t HtmlOpenElements::endFormatting(int entryId)
 {
     for (int round = 0; round < 8; ++round) {
+        m_work.steps += 2 * m_stack.size() + m_formatting.size();
         size_t index = m_stack.size();
         for (size_t i = m_stack.size(); i > 0; --i) {
             if (m_stack[i - 1].entry == entryId) {
@@ -460,11 +540,34 @@ size_t HtmlOpenElements::endFormatting(int entryId)
             removeEntry(entryId);
             return closed;
         }
+        countAdoptionClones(entryId, index, block);
         Element moved = std::move(m_stack[index]);
         m_stack.erase(m_stack.begin() + static_cast<std::ptrdiff_t>(index));
         m_stack.insert(m_stack.begin() + static_cast<std::ptrdiff_t>(block), std::move(moved));
     }
     return 0;
+}
+
+// A round that moves the formatting element clones it, and each of the (at most three) formatting
+// elements between it and the block.
+void HtmlOpenElements::countAdoptionClones(int entryId, size_t index, size_t block)
+{
+    size_t inner = 0;
+    for (size_t i = index + 1; i < block && inner < 3; ++i) {
+        inner += countEntryClone(m_stack[i].entry);
+    }
+    countEntryClone(entryId);
+}
+
+bool HtmlOpenElements::countEntryClone(int entryId)
+{
+    for (const FormattingEntry& entry : m_formatting) {
+        if (!entry.marker && entry.id == entryId) {
+            countClone(entry);
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t HtmlOpenElements::anyOtherEndTag(const std::string& name)

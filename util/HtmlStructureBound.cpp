@@ -41,10 +41,15 @@ bool withinBounds(std::string_view html)
     HtmlOpenElements open(false);
     HtmlToken token;
     size_t documentAttributes = 0;
+    const size_t treeBudget = kTreeBytesPerInputByte * html.size() + kTreeBytes;
+    const size_t stepBudget = kStepsPerInputByte * html.size() + kSteps;
     while (scanner.next(token)) {
+        if (open.work().treeBytes > treeBudget || open.work().steps > stepBudget) {
+            return false;
+        }
         switch (token.kind) {
         case HtmlToken::Kind::Text:
-            open.text();
+            open.text(token.source);
             break;
         case HtmlToken::Kind::StartTag: {
             if (token.attributeCount > kTagAttributes) {
@@ -77,12 +82,14 @@ bool withinBounds(std::string_view html)
             }
             open.endTag(token);
             break;
-        case HtmlToken::Kind::Doctype:
         case HtmlToken::Kind::Comment:
+            open.comment(token.source);
+            break;
+        case HtmlToken::Kind::Doctype:
             break;
         }
     }
-    return true;
+    return open.work().treeBytes <= treeBudget && open.work().steps <= stepBudget;
 }
 
 // Text that puts the parser in the body for good: a later <frameset> can no longer replace it.
@@ -118,6 +125,7 @@ class BoundedWriter
 public:
     explicit BoundedWriter(std::string_view html)
         : m_scanner(html)
+        , m_treeBudget(kTreeBytesPerInputByte * html.size() + kTreeBytes)
     {
         m_out.text.reserve(html.size());
     }
@@ -139,7 +147,7 @@ private:
         while (m_scanner.next(token)) {
             switch (token.kind) {
             case HtmlToken::Kind::Text:
-                m_open.text();
+                m_open.text(token.source);
                 m_bodySettled = m_bodySettled || (!m_open.inTemplate() && settlesBody(token.source));
                 appendEscaped(token.source);
                 break;
@@ -188,6 +196,7 @@ private:
             cut.reopen += '<' + m_open.nameFromTop(i - 1) + '>';
         }
         m_partStart = cut.offset;
+        m_partStartTreeBytes = m_open.work().treeBytes;
         m_out.cuts.push_back(std::move(cut));
     }
 
@@ -200,6 +209,14 @@ private:
                "textarea", "xmp",      "iframe",   "noembed", "noframes", "plaintext"};
         return std::none_of(std::begin(kNeverOpen), std::end(kNeverOpen),
                             [&name](const char* never) { return name == never; });
+    }
+
+    // Tags that make no node (merged into the document's) or whose content the scanner must skip.
+    static bool keptOverBudget(const std::string& name)
+    {
+        static const char* const kKept[] = {"html",   "head",    "body",     "script", "style",    "title",
+                                            "textarea", "xmp", "iframe", "noembed", "noframes", "plaintext"};
+        return std::any_of(std::begin(kKept), std::end(kKept), [&name](const char* kept) { return name == kept; });
     }
 
     static std::string emittedName(const std::string& name)
@@ -221,6 +238,12 @@ private:
         }
         if (m_open.depth() >= kDepth && opensElement(token.name)) {
             return true; // left out: deeper than the limit
+        }
+        if (m_open.work().treeBytes - m_partStartTreeBytes > m_treeBudget && !keptOverBudget(token.name)) {
+            return true; // left out: the tree of a part that cannot be cut is as large as allowed
+        }
+        if (token.name == "isindex" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+            m_bodySettled = true; // its prompt is text in the body
         }
         if (HtmlOpenElements::isFormattingName(token.name) && !m_open.inForeignContent()
             && !hasAttributeNamed(token, "hidden")) {
@@ -256,7 +279,7 @@ private:
 
     void appendStartTag(const HtmlToken& token)
     {
-        static const char* const kReadAttributes[] = {"hidden", "type", "open", "controls"};
+        static const char* const kReadAttributes[] = {"hidden", "type", "open", "controls", "prompt"};
         m_out.text += '<';
         m_out.text += emittedName(token.name);
         for (const char* wanted : kReadAttributes) {
@@ -321,6 +344,8 @@ private:
     }
 
     HtmlTagScanner m_scanner;
+    size_t m_treeBudget;
+    size_t m_partStartTreeBytes = 0;
     HtmlOpenElements m_open{true};
     BoundedHtml m_out;
     std::string m_doctype;

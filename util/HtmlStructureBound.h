@@ -35,4 +35,10 @@ constexpr size_t kFormatting = 64; // active formatting elements
 constexpr size_t kTagAttributes = 64; // attributes of one tag
 constexpr size_t kDocumentAttributes = 256; // attributes of all <html> and <body> tags together
 constexpr size_t kPartBytes = 32 * 1024; // rewritten text between cuts, at least
+// The tree builder's work as HtmlOpenElements estimates it: its tree, clones of formatting elements
+// included, and its steps (about a nanosecond each).
+constexpr size_t kTreeBytesPerInputByte = 40;
+constexpr size_t kTreeBytes = 4 * 1024 * 1024;
+constexpr size_t kStepsPerInputByte = 400;
+constexpr size_t kSteps = 50 * 1000 * 1000;
 } // namespace HtmlStructureLimits
