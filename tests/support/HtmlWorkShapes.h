@@ -127,6 +127,18 @@ inline std::vector<Shape> all()
     };
 }
 
+// An ordinary listing with two comments around every item, as templates leave them.
+inline std::string commentedListing(size_t size)
+{
+    std::string html = "<!DOCTYPE html><html><head><title>t</title><style>p{}</style></head><body><ul>";
+    for (size_t i = 0; html.size() < size; ++i) {
+        html += "<!-- item " + std::to_string(i) + " --><li class=\"item\"><h3><a href=\"/i/" + std::to_string(i)
+            + "\">Item " + std::to_string(i) + "</a></h3><p>Some <b>bold</b> and <i>italic</i> text, "
+            + "<span class=\"price\">$" + std::to_string(i % 100) + "</span></p></li><!-- /item -->\n";
+    }
+    return html + "</ul></body></html>";
+}
+
 inline std::string make(const Shape& shape, size_t size)
 {
     std::string html = shape.head;

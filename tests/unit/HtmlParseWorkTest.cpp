@@ -2,6 +2,7 @@
 #include "util/HtmlInnerText.h"
 #include "util/HtmlStructureBound.h"
 
+#include "support/HtmlWorkShapes.h"
 #include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,60 @@ TEST(HtmlToPlainTextOrdinaryPages, ParseUnchangedAndGiveTheSameText)
     }
 }
 
+// A listing with two comments per item, as large as pages get: it reaches the parser as it stands,
+// and its comments take nothing from the text.
+TEST(HtmlToPlainTextOrdinaryPages, CommentHeavyListingParsesUnchanged)
+{
+    for (size_t size : {size_t(64) << 10, size_t(4) << 20}) {
+        const std::string listing = HtmlWorkShapes::commentedListing(size);
+        std::string withoutComments;
+        for (size_t pos = 0; pos < listing.size();) {
+            const size_t comment = std::min(listing.find("<!--", pos), listing.size());
+            withoutComments.append(listing, pos, comment - pos);
+            pos = comment == listing.size() ? comment : listing.find("-->", comment) + 3;
+        }
+        EXPECT_FALSE(HtmlParseWork(listing).bounded) << size;
+        EXPECT_EQ(HtmlToPlainText(listing), HtmlToPlainText(withoutComments)) << size;
+    }
+}
+
+// Comment ends as the tokenizer finds them, in a text parsed as it stands and in one that is
+// rewritten (nested deeper than the limit), where the pre-scanner decides where each comment ends.
+TEST(HtmlToPlainTextComments, EndWhereTheTokenizerEndsThem)
+{
+    const struct
+    {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"a<!-->b", "ab"},
+        {"a<!--->b", "ab"},
+        {"a<!---->b", "ab"},
+        {"a<!--x--!>b", "ab"},
+        {"a<!--x--->b", "ab"},
+        {"a<!--x-- >y-->b", "ab"},
+        {"a<!--x--!->y-->b", "ab"},
+        {"a<!-- <!-- x --> b", "a b"},
+        {"a<!--<p>x</p>--><!--y--!>b", "ab"},
+        {"a<!-x->b", "ab"},
+        {"a<!--x", "a"},
+        {"a<!--x--", "a"},
+        {"a<!--x--!", "a"},
+        {"a<!--", "a"},
+    };
+    std::string divs;
+    for (int i = 0; i < 300; ++i) {
+        divs += "<div>";
+    }
+    for (const auto& c : cases) {
+        EXPECT_FALSE(HtmlParseWork(c.html).bounded) << c.html;
+        EXPECT_EQ(HtmlToPlainText(c.html), c.text) << c.html;
+        const std::string nested = divs + c.html;
+        EXPECT_TRUE(HtmlParseWork(nested).bounded) << c.html;
+        EXPECT_EQ(HtmlToPlainText(nested), c.text) << "nested: " << c.html;
+    }
+}
+
 // Shapes that made the parser's work grow with the square of the input.
 struct NestingShape
 {
@@ -200,6 +255,55 @@ INSTANTIATE_TEST_SUITE_P(
         NestingShape{"svg_nesting", [](size_t) { return std::string("<g>"); }, "<svg>"},
         NestingShape{"anchors_in_blocks", [](size_t) { return std::string("<a><div>"); }, ""}),
     [](const testing::TestParamInfo<NestingShape>& info) { return info.param.name; });
+
+// Products of the tree builder's limits, each within every single limit of the pre-scanner, and
+// tags that make several nodes, at three sizes: what gumbo allocates through the arena stays a
+// constant times the input. The tree held at a time bounds the memory, the bytes and blocks of all
+// parts together bound the time.
+class HtmlTreeBuilderWork : public testing::TestWithParam<std::tuple<size_t, size_t>>
+{ };
+
+TEST_P(HtmlTreeBuilderWork, StaysWithinAConstantTimesTheInput)
+{
+    const HtmlWorkShapes::Shape shape = HtmlWorkShapes::all()[std::get<0>(GetParam())];
+    const std::string html = HtmlWorkShapes::make(shape, std::get<1>(GetParam()));
+    const HtmlDocument::Work work = HtmlParseWork(html);
+    const size_t n = html.size();
+    constexpr size_t kConstant = 4 * 1024 * 1024;
+    EXPECT_LE(work.largestPartBytes, 48 * n + kConstant);
+    EXPECT_LE(work.allocatedBytes, 128 * n + 2 * kConstant);
+    EXPECT_LE(work.allocations, 4 * n + kConstant / 64);
+    EXPECT_LE(work.nodes, n);
+    EXPECT_LE(work.attributePairs, 64 * n);
+}
+
+std::string shapeSizeName(const testing::TestParamInfo<std::tuple<size_t, size_t>>& info)
+{
+    const size_t size = std::get<1>(info.param);
+    return std::string(HtmlWorkShapes::all()[std::get<0>(info.param)].name) + "_"
+        + (size < (1 << 20) ? std::to_string(size >> 10) + "KB" : std::to_string(size >> 20) + "MiB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HtmlTreeBuilderWork,
+                         testing::Combine(testing::Range(size_t(0), HtmlWorkShapes::all().size()),
+                                          testing::Values(size_t(40) << 10, size_t(1) << 20, size_t(4) << 20)),
+                         shapeSizeName);
+
+// Where the work is bounded, the text is that of the rewritten text: the formatting elements that
+// every paragraph reopened are gone, the paragraphs stay.
+TEST(HtmlToPlainTextFormattingBomb, GivesTheTextOfTheParagraphs)
+{
+    for (const auto& [formatting, attributes] : {std::pair<size_t, size_t>{64, 63}, {8, 16}}) {
+        std::string html = "<p>" + HtmlWorkShapes::distinctFormatting(formatting, attributes);
+        std::string expected;
+        for (int i = 0; i < 20000; ++i) {
+            html += "<p>x" + std::to_string(i);
+            expected += (i ? "\r\n\r\nx" : "x") + std::to_string(i);
+        }
+        EXPECT_TRUE(HtmlParseWork(html).bounded);
+        EXPECT_EQ(HtmlToPlainText(html), expected) << formatting << " x " << attributes;
+    }
+}
 
 // A rewritten text is parsed in parts, one tree at a time; the parts must give exactly the text
 // that the rewritten text gives parsed whole. Where a part could not stand on its own (a frameset
