@@ -104,17 +104,6 @@ Outcome convertInChild(const std::string& input)
     return outcome;
 }
 
-std::string ordinaryPage(size_t size)
-{
-    std::string html = "<!DOCTYPE html><html><head><title>t</title><style>p{}</style></head><body>";
-    for (size_t i = 0; html.size() < size; ++i) {
-        html += "<!-- item " + std::to_string(i) + " --><div class=\"item\"><h3><a href=\"/i/" + std::to_string(i)
-            + "\">Item " + std::to_string(i) + "</a></h3><p>Some <b>bold</b> and <i>italic</i> text, "
-            + "<span class=\"price\">$" + std::to_string(i % 100) + "</span></p></div><!-- /item -->\n";
-    }
-    return html + "</body></html>";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,7 +151,7 @@ int main(int argc, char** argv)
     };
     for (size_t s = 0; s < std::size(sizes); ++s) {
         if (!only || std::strstr("ordinary_page_with_comments", only)) {
-            run("ordinary_page_with_comments", ordinaryPage(sizes[s]), s);
+            run("ordinary_page_with_comments", HtmlWorkShapes::commentedListing(sizes[s]), s);
         }
         for (const HtmlWorkShapes::Shape& shape : shapes) {
             if (!only || std::strstr(shape.name, only)) {
