@@ -124,8 +124,8 @@ int main(int argc, char** argv)
         const double size = static_cast<double>(input.size());
         if (outcome.kind != Outcome::Kind::Done) {
             const char* what = outcome.kind == Outcome::Kind::TimedOut ? "over the time limit"
-                : outcome.kind == Outcome::Kind::OutOfMemory          ? "out of memory (6 GiB cap)"
-                                                                      : "failed";
+                : outcome.kind == Outcome::Kind::OutOfMemory           ? "out of memory (6 GiB cap)"
+                                                                       : "failed";
             std::printf("%-36s %6s %s\n", name, sizeNames[sizeIndex], what);
             worstTimeShape[sizeIndex] = worstPeakShape[sizeIndex] = name;
             worstSecondsPerMiB[sizeIndex] = worstPeak[sizeIndex] = 1e9;

@@ -15,9 +15,9 @@
 
 // HtmlToPlainText on a news portal page (GBK, as such sites serve it: navigation lists, a quote
 // table, articles, inline scripts and styles), once as one page and repeated to 64 MiB, and with two
-// comments per item repeated to 4 MiB, beside a memcpy of the same bytes; and on the nesting shapes that once cost quadratic time and memory, and
-// flat dense markup. The peak memory of one conversion is measured in a child process and shown as
-// a multiple of the input.
+// comments per item repeated to 4 MiB, beside a memcpy of the same bytes; and on the nesting shapes that once cost
+// quadratic time and memory, and flat dense markup. The peak memory of one conversion is measured in a child process
+// and shown as a multiple of the input.
 
 namespace {
 
@@ -349,8 +349,7 @@ void memcpyBench(benchmark::State& state, const std::string& (*input)())
 
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("memcpy/news_page", memcpyBench, &onePage)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("HtmlToPlainText/news_page", shapeBench, &onePage)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HtmlToPlainText/news_page", shapeBench, &onePage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memcpy/news_pages_64MiB", memcpyBench, &pages64MiB)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("HtmlToPlainText/news_pages_64MiB", shapeBench, &pages64MiB)
         ->Unit(benchmark::kMillisecond)
@@ -377,11 +376,11 @@ const bool kRegistered = [] {
         {"flat_p_x", &flatParagraphs<1 << 20>, &flatParagraphs<4 << 20>},
     };
     for (const auto& shape : shapes) {
-        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_1MiB").c_str(),
-                                     shapeBench, shape.oneMiB)
+        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_1MiB").c_str(), shapeBench,
+                                     shape.oneMiB)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_4MiB").c_str(),
-                                     shapeBench, shape.fourMiB)
+        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_4MiB").c_str(), shapeBench,
+                                     shape.fourMiB)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -1,3 +1,8 @@
+// "<p>", 64 different <b> tags of 63 attributes each, then "<p>x" repeated took 25 s and 4.4 GB for
+// 40 KB (every block cloned all 64 with their attributes), 8 tags of 16 attributes 4 s and 430 MB;
+// the same tags before <select>, foster-parented table text or a <div> per block did the same.
+// "<isindex>" repeated made 180 times its size in nodes; comments made the scan quadratic
+// ("<!---->" repeated: minutes for 1 MiB), as each searched to the end of the text for "--!>".
 // Measured on gumbo 0.10.1 (release build): "<b c=N><p>x" repeated took 4.4 s and 480 MB for
 // 16 KB, 12.5 s and 1.8 GB for 32 KB (every block reopens all earlier formatting elements); 256 KB
 // of "<div>" 4-5 s (scope checks walk the whole stack); one tag with many distinct attributes,
@@ -214,8 +219,8 @@ private:
     // Tags that make no node (merged into the document's) or whose content the scanner must skip.
     static bool keptOverBudget(const std::string& name)
     {
-        static const char* const kKept[] = {"html",   "head",    "body",     "script", "style",    "title",
-                                            "textarea", "xmp", "iframe", "noembed", "noframes", "plaintext"};
+        static const char* const kKept[] = {"html",     "head", "body",   "script",  "style",    "title",
+                                            "textarea", "xmp",  "iframe", "noembed", "noframes", "plaintext"};
         return std::any_of(std::begin(kKept), std::end(kKept), [&name](const char* kept) { return name == kept; });
     }
 

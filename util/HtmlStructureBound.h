@@ -8,12 +8,17 @@
 // Keeps what gumbo 0.10.1 builds from an HTML text linear in the text's size. gumbo has no depth
 // limit and rescans its stack of open elements, its list of active formatting elements and each
 // tag's attributes for every token, so nesting and repeats cost quadratic time and memory.
+// The bounds are on the work itself, as HtmlOpenElements estimates it, besides depth and counts:
+// within the limits on depth and formatting elements, each block still reopens every formatting
+// element with all its attributes, so the tree can grow by their product at every block.
 // A text within the bounds below is left as it is: ordinary pages parse exactly as before.
 // Any other text is rewritten to the same tags and text with a bounded tree: elements nested
 // deeper than the limit are left out, formatting elements become plain inline ones, attributes
 // the rendered text does not read are dropped, comments go, raw-text content is escaped.
 // The rewritten text is cut into parts that parse on their own, so that only one part's tree is
-// held at a time: the body content of the whole text is that of its parts in order.
+// held at a time: the body content of the whole text is that of its parts in order. Where no cut
+// is possible (inside a table cell, a pending form), tags that would make nodes are left out once
+// the part's tree reaches the budget of the whole text, and their text stays.
 struct BoundedHtml
 {
     struct Cut

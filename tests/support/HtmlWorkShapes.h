@@ -39,8 +39,8 @@ inline std::string distinctFormatting(size_t count, size_t attributeCount, const
 
 inline std::string everyFormattingName(size_t copies, size_t attributeCount)
 {
-    const char* const names[] = {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike",
-                                 "strong", "tt", "u"};
+    const char* const names[]
+        = {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"};
     std::string text;
     for (const char* name : names) {
         for (size_t i = 0; i < copies; ++i) {
@@ -67,17 +67,19 @@ inline std::vector<Shape> all()
         {"noahs_ark_every_name_x4", "<p>" + everyFormattingName(4, 40), [](size_t) { return std::string("<p>x"); }},
         {"formatting_then_foster_parented_text", "<!DOCTYPE html><p>" + distinctFormatting(64, 63) + "</p>",
          [](size_t) { return std::string("<table>x</table>"); }},
-        {"formatting_then_select", "<p>" + distinctFormatting(64, 63), [](size_t) { return std::string("<p><select>"); }},
+        {"formatting_then_select", "<p>" + distinctFormatting(64, 63),
+         [](size_t) { return std::string("<p><select>"); }},
         {"formatting_then_template", "<p>" + distinctFormatting(64, 63),
          [](size_t) { return std::string("<p><template>t</template>x"); }},
-        {"formatting_then_div_x", "<p>" + distinctFormatting(64, 63), [](size_t) { return std::string("<div>x</div>"); }},
+        {"formatting_then_div_x", "<p>" + distinctFormatting(64, 63),
+         [](size_t) { return std::string("<div>x</div>"); }},
         {"adoption_agency_across_blocks", "<p>" + distinctFormatting(60, 63),
          [](size_t i) { return "<b c=" + std::to_string(i) + "><div>x</b>y</div>"; }},
         {"adoption_agency_nested_formatting", "",
          [](size_t) {
-             static const std::string piece
-                 = distinctFormatting(1, 63, "b") + distinctFormatting(1, 63, "i") + distinctFormatting(1, 63, "u")
-                 + distinctFormatting(1, 63, "s") + repeated("<div>", 8) + "x</b>" + repeated("</div>", 8) + "</u></i></s>";
+             static const std::string piece = distinctFormatting(1, 63, "b") + distinctFormatting(1, 63, "i")
+                 + distinctFormatting(1, 63, "u") + distinctFormatting(1, 63, "s") + repeated("<div>", 8) + "x</b>"
+                 + repeated("</div>", 8) + "</u></i></s>";
              return piece;
          }},
         {"noahs_ark_comparisons", "<p>" + distinctFormatting(63, 63),

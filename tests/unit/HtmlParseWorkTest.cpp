@@ -340,6 +340,12 @@ TEST_P(HtmlBoundedParts, GiveTheTextOfTheWholeRewrittenText)
     EXPECT_EQ(AnsiToUtf8(text), AnsiToUtf8(HtmlToPlainText(rewritten)));
 }
 
+const char* deepDivs()
+{
+    static const std::string divs = HtmlWorkShapes::repeated("<div>", 300);
+    return divs.c_str();
+}
+
 std::string numbered(const char* before, size_t i, const char* after)
 {
     return before + std::to_string(i) + after;
@@ -372,6 +378,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false},
                     PartedShape{"body_hidden_at_the_end", "", [](size_t i) { return numbered("<b c=", i, "><p>x"); },
                                 "<body hidden>", false},
+                    PartedShape{"isindex_prompts_deep", deepDivs(),
+                                [](size_t i) {
+                                    return numbered("<isindex prompt=p", i, ">")
+                                        + "<p>a paragraph between the prompts</p>";
+                                },
+                                "", true},
                     PartedShape{"inside_a_table_cell", "<table><tr><td>",
                                 [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false}),
     [](const testing::TestParamInfo<PartedShape>& info) { return info.param.name; });
@@ -393,6 +405,7 @@ TEST(HtmlToPlainTextManyAttributes, LateAttributesThatDecideTheTextCount)
         {"a<input" + many + " type=hidden>b", "ab"},
         {"a<input" + many + " type=text type=hidden> b", "a b"},
         {"<svg><g>x<font" + many + " color=red>y</font></g></svg>", "y"},
+        {"<isindex" + many + " prompt=find>", "find"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(HtmlParseWork(c.html).bounded);
@@ -416,7 +429,29 @@ TEST(HtmlToPlainTextLongText, ConvertsInPiecesWithoutLosingBreaks)
 // code page, and the parse work stays linear. Fixed seed, bounded count: it runs in every build.
 TEST(HtmlToPlainTextFuzz, RandomTextsConvertWithLinearWork)
 {
-    const char* const snippets[] = {"<b c=1><p>x",
+    // The formatting bomb's parts (formatting tags with many attributes, blocks that close them),
+    // the other tags that make many nodes, and comment ends.
+    const std::string bombTag = HtmlWorkShapes::distinctFormatting(1, 24);
+    const std::string bombFont = HtmlWorkShapes::distinctFormatting(1, 24, "font");
+    const std::string snippets[] = {"<b c=1><p>x",
+                                    bombTag,
+                                    bombFont,
+                                    "<p>x",
+                                    "<div>x</div>",
+                                    "<table>x</table>",
+                                    "<isindex>",
+                                    "<a>x",
+                                    "<nobr>",
+                                    "<!DOCTYPE html>",
+                                    "<!---->",
+                                    "<!-->",
+                                    "<!--->",
+                                    "<!--x--!>",
+                                    "<!--",
+                                    "--!>",
+                                    "-->",
+                                    "<!-x>",
+                                    "</ x>",
                                     "<div>",
                                     "<ul><li>",
                                     "<pre>",
