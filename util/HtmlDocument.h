@@ -44,7 +44,7 @@ public:
         size_t attributePairs = 0;
         size_t parts = 0;
         size_t largestPartBytes = 0; // allocated while one tree was built: the most held at a time
-        bool bounded = false; // the text was rewritten to bounded nesting
+        bool bounded = false; // the text was rewritten to bounded nesting and work
     };
     // Of the parses so far; the counts that need the tree are taken by HtmlParseWork.
     Work work() const;

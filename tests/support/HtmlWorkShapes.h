@@ -91,6 +91,9 @@ inline std::vector<Shape> all()
          [](size_t i) { return "<font color=" + std::to_string(i % 64) + ">x<svg>"; }},
         {"isindex", "", [](size_t) { return std::string("<isindex>"); }},
         {"divs_255_then_p_x", repeated("<div>", 255), [](size_t) { return std::string("<p>x"); }},
+        // Before each character the parser looks for the last formatting element from the bottom up.
+        {"text_below_formatting_on_a_deep_stack", repeated("<div>", 254) + "<b>",
+         [](size_t) { return std::string("x "); }},
         {"unclosed_a_x", "", [](size_t) { return std::string("<a>x"); }},
         {"unclosed_nobr_x", "", [](size_t) { return std::string("<nobr>x"); }},
         {"flat_p_x", "", [](size_t) { return std::string("<p>x"); }},
