@@ -156,6 +156,13 @@ uint32_t HtmlOpenElements::kindOf(const std::string& name) const
     return kind;
 }
 
+bool HtmlOpenElements::inTable() const
+{
+    return std::any_of(m_stack.begin(), m_stack.end(), [](const Element& open) {
+        return !open.foreign && (open.name == "table" || open.name == "template");
+    });
+}
+
 bool HtmlOpenElements::inForeignContent() const
 {
     return !m_stack.empty() && m_stack.back().foreign && !(m_stack.back().kind & kIntegration);
@@ -188,6 +195,9 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     }
     if (kind & kDocument) {
         return result;
+    }
+    if (((kind & kTablePart) || name == "td" || name == "th" || name == "col") && name != "table" && !inTable()) {
+        return result; // table parts outside a table are ignored
     }
     if (kind & kClosesP) {
         result.closed += closeIfInScope("p", kScope | kButton);

@@ -77,6 +77,7 @@ private:
     };
 
     uint32_t kindOf(const std::string& name) const;
+    bool inTable() const;
     size_t popTo(size_t index); // closes the elements from the top down to index; their count
     size_t closeIfInScope(const std::string& name, uint32_t scopeKinds);
     size_t closeListItem(uint32_t itemKind);

@@ -372,3 +372,21 @@ std::optional<BoundedHtml> BoundHtmlStructure(std::string_view utf8)
     }
     return BoundedWriter(utf8).run();
 }
+
+BoundedHtml RewriteHtmlStructure(std::string_view utf8)
+{
+    return BoundedWriter(utf8).run();
+}
+
+std::string TextRunsOf(std::string_view html)
+{
+    HtmlTagScanner scanner(html);
+    HtmlToken token;
+    std::string text;
+    while (scanner.next(token)) {
+        if (token.kind == HtmlToken::Kind::Text) {
+            text += token.source;
+        }
+    }
+    return text;
+}

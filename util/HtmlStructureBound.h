@@ -33,6 +33,11 @@ struct BoundedHtml
 
 // Returns the rewritten text, or nothing when the text is within the bounds.
 std::optional<BoundedHtml> BoundHtmlStructure(std::string_view utf8);
+// The rewritten text, within the bounds or not: for a text whose parse outgrew its budget after all.
+BoundedHtml RewriteHtmlStructure(std::string_view utf8);
+// The text runs of an HTML text without its tags, comments and raw text: the last resort for a part
+// of a rewritten text whose parse still outgrew its budget.
+std::string TextRunsOf(std::string_view html);
 
 namespace HtmlStructureLimits {
 constexpr size_t kDepth = 256; // open elements
@@ -46,4 +51,8 @@ constexpr size_t kTreeBytesPerInputByte = 40;
 constexpr size_t kTreeBytes = 4 * 1024 * 1024;
 constexpr size_t kStepsPerInputByte = 400;
 constexpr size_t kSteps = 50 * 1000 * 1000;
+// What gumbo may allocate for one tree where the estimate fell short: its parse is then left and the
+// text rewritten.
+constexpr size_t kParseBytesPerInputByte = 56;
+constexpr size_t kParseBytes = 8 * 1024 * 1024;
 } // namespace HtmlStructureLimits

@@ -67,6 +67,9 @@ inline std::vector<Shape> all()
         {"noahs_ark_every_name_x4", "<p>" + everyFormattingName(4, 40), [](size_t) { return std::string("<p>x"); }},
         {"formatting_then_foster_parented_text", "<!DOCTYPE html><p>" + distinctFormatting(64, 63) + "</p>",
          [](size_t) { return std::string("<table>x</table>"); }},
+        // The parser ignores table parts outside a table: no marker stops the reopening.
+        {"formatting_then_cell_outside_a_table", "<p>" + distinctFormatting(64, 63) + "<td>",
+         [](size_t) { return std::string("<p>x"); }},
         {"formatting_then_select", "<p>" + distinctFormatting(64, 63),
          [](size_t) { return std::string("<p><select>"); }},
         {"formatting_then_template", "<p>" + distinctFormatting(64, 63),

@@ -305,6 +305,39 @@ TEST(HtmlToPlainTextFormattingBomb, GivesTheTextOfTheParagraphs)
     }
 }
 
+// Where the estimate falls short and gumbo's tree outgrows its budget, the parse is left: the text
+// is rewritten and parsed in parts, and a part that still outgrows it gives its text runs alone.
+TEST(HtmlParseBudget, ATreeOverTheBudgetIsRewrittenThenReducedToText)
+{
+    struct BudgetGuard
+    {
+        explicit BudgetGuard(size_t bytes) { SetHtmlParseBudget(bytes); }
+        ~BudgetGuard() { SetHtmlParseBudget(std::nullopt); }
+    };
+    std::string paragraphs;
+    std::string expected;
+    for (int i = 0; paragraphs.size() < (1 << 20); ++i) {
+        paragraphs += "<p>x " + std::to_string(i) + "</p>";
+        expected += (i ? "\r\n\r\nx " : "x ") + std::to_string(i);
+    }
+    const std::string cells = "<table><tr><td>" + HtmlWorkShapes::repeated("<p>cell text", 200);
+    {
+        const BudgetGuard guard(4 << 20);
+        const HtmlDocument::Work work = HtmlParseWork(paragraphs);
+        EXPECT_TRUE(work.bounded);
+        EXPECT_EQ(work.partsOverBudget, 1u); // the whole text; its parts fit
+        EXPECT_LE(work.largestPartBytes, size_t(4 << 20));
+        EXPECT_EQ(HtmlToPlainText(paragraphs), expected);
+    }
+    {
+        const BudgetGuard guard(16 << 10);
+        const HtmlDocument::Work work = HtmlParseWork(cells);
+        EXPECT_EQ(work.partsOverBudget, 2u); // the text, then the rewritten text, which cannot be cut
+        EXPECT_EQ(HtmlToPlainText(cells), HtmlWorkShapes::repeated("cell text", 200));
+    }
+    EXPECT_FALSE(HtmlParseWork(paragraphs).bounded);
+}
+
 // A rewritten text is parsed in parts, one tree at a time; the parts must give exactly the text
 // that the rewritten text gives parsed whole. Where a part could not stand on its own (a frameset
 // may still replace the body (and then there is no text), a form is still pending, the body is
