@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 enum Kind : uint32_t {
@@ -88,8 +90,8 @@ const std::unordered_map<std::string_view, uint32_t>& htmlKinds()
 
 bool isIntegrationPoint(const std::string& name)
 {
-    return name == "foreignobject" || name == "desc" || name == "title" || name == "mi" || name == "mo" || name == "mn"
-        || name == "ms" || name == "mtext" || name == "annotation-xml";
+    return name == "foreignobject"sv || name == "desc"sv || name == "title"sv || name == "mi"sv || name == "mo"sv
+        || name == "mn"sv || name == "ms"sv || name == "mtext"sv || name == "annotation-xml"sv;
 }
 
 uint64_t mix(std::string_view text)
@@ -159,7 +161,7 @@ uint32_t HtmlOpenElements::kindOf(const std::string& name) const
 bool HtmlOpenElements::inTable() const
 {
     return std::any_of(m_stack.begin(), m_stack.end(), [](const Element& open) {
-        return !open.foreign && (open.name == "table" || open.name == "template");
+        return !open.foreign && (open.name == "table"sv || open.name == "template"sv);
     });
 }
 
@@ -174,10 +176,10 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     m_closed.clear();
     const std::string& name = tag.name;
     const uint32_t kind = kindOf(name);
-    countStartTag(tag, inForeignContent() || name == "svg" || name == "math");
+    countStartTag(tag, inForeignContent() || name == "svg"sv || name == "math"sv);
     if (inForeignContent()) {
         const bool breaksOut = (kind & kBreakout)
-            || (name == "font"
+            || (name == "font"sv
                 && (hasAttribute(tag, "color") || hasAttribute(tag, "face") || hasAttribute(tag, "size")));
         if (!breaksOut) {
             if (!tag.selfClosing) {
@@ -196,54 +198,56 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     if (kind & kDocument) {
         return result;
     }
-    if (((kind & kTablePart) || name == "td" || name == "th" || name == "col") && name != "table" && !inTable()) {
+    if (((kind & kTablePart) || name == "td"sv || name == "th"sv || name == "col"sv) && name != "table"sv
+        && !inTable()) {
         return result; // table parts outside a table are ignored
     }
     if (kind & kClosesP) {
         result.closed += closeIfInScope("p", kScope | kButton);
     }
-    if (name == "li") {
+    if (name == "li"sv) {
         result.closed += closeListItem(0);
-    } else if (name == "dd" || name == "dt") {
+    } else if (name == "dd"sv || name == "dt"sv) {
         result.closed += closeListItem(1);
     } else if ((kind & kHeading) && !m_stack.empty() && (m_stack.back().kind & kHeading)) {
         result.closed += popTo(m_stack.size() - 1);
-    } else if (name == "td" || name == "th") {
+    } else if (name == "td"sv || name == "th"sv) {
         const size_t td = closeIfInScope("td", kTableScope);
         result.closed += td ? td : closeIfInScope("th", kTableScope);
-    } else if (name == "tr") {
+    } else if (name == "tr"sv) {
         result.closed += closeIfInScope("tr", kTableScope);
-    } else if (name == "tbody" || name == "thead" || name == "tfoot") {
+    } else if (name == "tbody"sv || name == "thead"sv || name == "tfoot"sv) {
         for (const char* section : {"tbody", "thead", "tfoot"}) {
             result.closed += closeIfInScope(section, kTableScope);
         }
-    } else if (name == "table") {
+    } else if (name == "table"sv) {
         for (size_t i = m_stack.size(); i > 0; --i) {
             const std::string& open = m_stack[i - 1].name;
-            if (m_stack[i - 1].foreign || open == "td" || open == "th" || open == "caption" || open == "template") {
+            if (m_stack[i - 1].foreign || open == "td"sv || open == "th"sv || open == "caption"sv
+                || open == "template"sv) {
                 break;
             }
-            if (open == "table") {
+            if (open == "table"sv) {
                 result.closed += popTo(i - 1);
                 break;
             }
         }
-    } else if (name == "option" || name == "optgroup") {
-        if (!m_stack.empty() && m_stack.back().name == "option") {
+    } else if (name == "option"sv || name == "optgroup"sv) {
+        if (!m_stack.empty() && m_stack.back().name == "option"sv) {
             result.closed += popTo(m_stack.size() - 1);
         }
-        if (name == "optgroup" && !m_stack.empty() && m_stack.back().name == "optgroup") {
+        if (name == "optgroup"sv && !m_stack.empty() && m_stack.back().name == "optgroup"sv) {
             result.closed += popTo(m_stack.size() - 1);
         }
-    } else if (name == "select") {
+    } else if (name == "select"sv) {
         const size_t closed = closeIfInScope("select", kScope);
         if (closed) {
             result.closed += closed;
             return result; // a select inside a select ends it
         }
-    } else if (name == "button") {
+    } else if (name == "button"sv) {
         result.closed += closeIfInScope("button", kScope);
-    } else if ((name == "a" || name == "nobr") && !m_formattingAsPlain) {
+    } else if ((name == "a"sv || name == "nobr"sv) && !m_formattingAsPlain) {
         const int open = lastEntryNamed(name);
         if (open >= 0) {
             endFormatting(open);
@@ -253,7 +257,7 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     if (kind & kReconstructs) {
         reconstructFormatting();
     }
-    if (name == "plaintext") {
+    if (name == "plaintext"sv) {
         result.plainText = true;
         return result;
     }
@@ -265,7 +269,7 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
         return result;
     }
     result.opens = true;
-    if (name == "svg" || name == "math") {
+    if (name == "svg"sv || name == "math"sv) {
         if (tag.selfClosing) {
             result.opens = false;
         } else {
@@ -286,7 +290,7 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
     // Its attributes are read and dropped; </p> and </br> without their element make one.
     m_work.steps += m_stack.size() + m_formatting.size() + tag.attributeCount * kCopySteps
         + tag.attributeCount * tag.attributeCount / 2 * kCompareSteps;
-    if (name == "p" || name == "br") {
+    if (name == "p"sv || name == "br"sv) {
         m_work.treeBytes += kElementBytes;
         m_work.steps += kNodeSteps;
     }
@@ -297,13 +301,13 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
         }
     }
     const uint32_t kind = kindOf(name);
-    if (kind & kDocument || name == "br") {
+    if (kind & kDocument || name == "br"sv) {
         return 0;
     }
-    if (name == "p") {
+    if (name == "p"sv) {
         return closeIfInScope("p", kScope | kButton);
     }
-    if (name == "li") {
+    if (name == "li"sv) {
         return closeIfInScope("li", kScope | kList);
     }
     if (kind & kFormatting) {
@@ -345,21 +349,21 @@ void HtmlOpenElements::countStartTag(const HtmlToken& tag, bool foreign)
         m_work.steps += attributes * kForeignAttributeRenames * kCompareSteps;
     }
     const std::string& name = tag.name;
-    if (name == "html" || name == "body") {
+    if (name == "html"sv || name == "body"sv) {
         m_work.steps += attributes * m_documentAttributes * kCompareSteps; // merged into the first one
         m_documentAttributes += attributes;
-    } else if (name == "isindex") {
+    } else if (name == "isindex"sv) {
         m_work.treeBytes += kIsindexBytes;
         m_work.steps += kIsindexSteps;
     } else if (!m_stack.empty() && !m_stack.back().foreign) {
         // Table parts imply the ones between them and the table: tbody, tr, colgroup.
         const std::string& top = m_stack.back().name;
-        const bool section = top == "tbody" || top == "thead" || top == "tfoot";
+        const bool section = top == "tbody"sv || top == "thead"sv || top == "tfoot"sv;
         size_t implied = 0;
-        if (name == "td" || name == "th") {
-            implied = top == "table" ? 2 : section ? 1 : 0;
-        } else if (name == "tr" || name == "col") {
-            implied = top == "table" ? 1 : 0;
+        if (name == "td"sv || name == "th"sv) {
+            implied = top == "table"sv ? 2 : section ? 1 : 0;
+        } else if (name == "tr"sv || name == "col"sv) {
+            implied = top == "table"sv ? 1 : 0;
         }
         m_work.treeBytes += implied * kElementBytes;
         m_work.steps += implied * kNodeSteps;
@@ -397,7 +401,7 @@ size_t HtmlOpenElements::popTo(size_t index)
     while (m_stack.size() > index) {
         const Element closed = std::move(m_stack.back());
         m_stack.pop_back();
-        m_openTemplates -= !closed.foreign && closed.name == "template";
+        m_openTemplates -= !closed.foreign && closed.name == "template"sv;
         m_closed.push_back(closed.name);
         for (FormattingEntry& entry : m_formatting) {
             if (entry.id == closed.entry) {
@@ -437,11 +441,11 @@ size_t HtmlOpenElements::closeListItem(uint32_t itemKind)
 {
     for (size_t i = m_stack.size(); i > 0; --i) {
         const Element& open = m_stack[i - 1];
-        const bool item = itemKind == 0 ? open.name == "li" : (open.name == "dd" || open.name == "dt");
+        const bool item = itemKind == 0 ? open.name == "li"sv : (open.name == "dd"sv || open.name == "dt"sv);
         if (item && !open.foreign) {
             return popTo(i - 1);
         }
-        if ((open.kind & kSpecial) && open.name != "address" && open.name != "div" && open.name != "p") {
+        if ((open.kind & kSpecial) && open.name != "address"sv && open.name != "div"sv && open.name != "p"sv) {
             return 0;
         }
     }
@@ -451,7 +455,7 @@ size_t HtmlOpenElements::closeListItem(uint32_t itemKind)
 void HtmlOpenElements::push(const std::string& name, uint32_t kind, bool foreign, int entry)
 {
     m_stack.push_back({name, kind, foreign, entry});
-    m_openTemplates += !foreign && name == "template";
+    m_openTemplates += !foreign && name == "template"sv;
     if ((kind & kMarker) && !foreign) {
         m_formatting.push_back({true, {}, 0, m_nextEntryId++, false, 0, 0});
     }

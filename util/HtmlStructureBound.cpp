@@ -15,6 +15,9 @@
 #include "util/HtmlTagScanner.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -63,7 +66,7 @@ bool withinBounds(std::string_view html)
             if (token.cutOff) {
                 return true;
             }
-            if (token.name == "html" || token.name == "body") {
+            if (token.name == "html"sv || token.name == "body"sv) {
                 documentAttributes += token.attributeCount;
                 if (documentAttributes > kDocumentAttributes) {
                     return false;
@@ -113,13 +116,11 @@ bool settlesBody(std::string_view text)
 // tag, given the same elements above it, builds the same element again.
 bool isReopenable(const HtmlToken& tag)
 {
-    static const char* const kReopenable[]
+    static const std::unordered_set<std::string_view> kReopenable
         = {"div",  "p",          "ul",      "ol",      "li",     "dl",         "dd",
            "dt",   "section",    "article", "aside",   "header", "footer",     "nav",
            "main", "blockquote", "center",  "address", "figure", "figcaption", "span"};
-    return std::any_of(std::begin(kReopenable), std::end(kReopenable),
-                       [&tag](const char* name) { return tag.name == name; })
-        && !hasAttributeNamed(tag, "hidden");
+    return kReopenable.count(tag.name) > 0 && !hasAttributeNamed(tag, "hidden");
 }
 
 // Writes the bounded text: every element it opens is closed by an explicit end tag where the
@@ -165,7 +166,7 @@ private:
                 if (token.cutOff) {
                     return;
                 }
-                if (token.name == "form" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+                if (token.name == "form"sv && !m_open.inForeignContent() && !m_open.inTemplate()) {
                     m_formPointer = false;
                 }
                 m_open.endTag(token);
@@ -207,21 +208,21 @@ private:
 
     static bool opensElement(const std::string& name)
     {
-        static const char* const kNeverOpen[]
+        static const std::unordered_set<std::string_view> kNeverOpen
             = {"area",     "base",     "basefont", "bgsound", "br",       "col",      "embed",  "frame",  "hr",
                "image",    "img",      "input",    "keygen",  "link",     "meta",     "param",  "source", "track",
                "wbr",      "menuitem", "isindex",  "html",    "head",     "body",     "script", "style",  "title",
                "textarea", "xmp",      "iframe",   "noembed", "noframes", "plaintext"};
-        return std::none_of(std::begin(kNeverOpen), std::end(kNeverOpen),
-                            [&name](const char* never) { return name == never; });
+        return kNeverOpen.count(name) == 0;
     }
 
     // Tags that make no node (merged into the document's) or whose content the scanner must skip.
     static bool keptOverBudget(const std::string& name)
     {
-        static const char* const kKept[] = {"html",     "head", "body",   "script",  "style",    "title",
-                                            "textarea", "xmp",  "iframe", "noembed", "noframes", "plaintext"};
-        return std::any_of(std::begin(kKept), std::end(kKept), [&name](const char* kept) { return name == kept; });
+        static const std::unordered_set<std::string_view> kKept
+            = {"html",     "head", "body",   "script",  "style",    "title",
+               "textarea", "xmp",  "iframe", "noembed", "noframes", "plaintext"};
+        return kKept.count(name) > 0;
     }
 
     static std::string emittedName(const std::string& name)
@@ -232,13 +233,13 @@ private:
     // False after <plaintext>, which ends the text.
     bool startTag(const HtmlToken& token)
     {
-        if ((token.name == "html" || token.name == "body") && hasAttributeNamed(token, "hidden")) {
+        if ((token.name == "html"sv || token.name == "body"sv) && hasAttributeNamed(token, "hidden")) {
             m_cutsRefused = true; // the whole body's text is then read another way
         }
-        if (token.name == "frameset" && !m_bodySettled) {
+        if (token.name == "frameset"sv && !m_bodySettled) {
             m_cutsRefused = true; // it may yet replace the body
         }
-        if (token.name == "form" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+        if (token.name == "form"sv && !m_open.inForeignContent() && !m_open.inTemplate()) {
             m_formPointer = true; // later <form> tags are ignored until </form>
         }
         if (m_open.depth() >= kDepth && opensElement(token.name)) {
@@ -247,7 +248,7 @@ private:
         if (m_open.work().treeBytes - m_partStartTreeBytes > m_treeBudget && !keptOverBudget(token.name)) {
             return true; // left out: the tree of a part that cannot be cut is as large as allowed
         }
-        if (token.name == "isindex" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+        if (token.name == "isindex"sv && !m_open.inForeignContent() && !m_open.inTemplate()) {
             m_bodySettled = true; // its prompt is text in the body
         }
         if (HtmlOpenElements::isFormattingName(token.name) && !m_open.inForeignContent()
@@ -267,7 +268,7 @@ private:
         }
         if (result.rawText) {
             const std::string_view content = m_scanner.skipRawText(token.name);
-            if (token.name == "xmp") {
+            if (token.name == "xmp"sv) {
                 appendPreformatted(content);
             } else {
                 appendStartTag(token);
