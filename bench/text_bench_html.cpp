@@ -3,6 +3,9 @@
 #include "util/AnsiCodePage.h"
 #include "util/HtmlInnerText.h"
 
+#include <gumbo.h>
+
+#include <chrono>
 #include <cstdio>
 #include <malloc.h>
 #include <string>
@@ -11,10 +14,10 @@
 #include <unistd.h>
 
 // HtmlToPlainText on a news portal page (GBK, as such sites serve it: navigation lists, a quote
-// table, articles, inline scripts and styles), once as one page and repeated to 64 MiB, beside a
-// memcpy of the same bytes; and on the nesting shapes that once cost quadratic time and memory, and
-// flat dense markup. The peak memory of one conversion is measured in a child process and shown as
-// a multiple of the input.
+// table, articles, inline scripts and styles), once as one page and repeated to 64 MiB, and with two
+// comments per item repeated to 4 MiB, beside a memcpy of the same bytes; and on the nesting shapes that once cost
+// quadratic time and memory, and flat dense markup. The peak memory of one conversion is measured in a child process
+// and shown as a multiple of the input.
 
 namespace {
 
@@ -71,16 +74,23 @@ std::string navigation()
     return html + "</ul>\n</div>\n";
 }
 
-std::string headlineList(int section)
+// Templates that mark every item leave two comments around it.
+std::string headlineList(int section, bool commented)
 {
     std::string html
         = "<div class=\"mod-" + std::to_string(section) + "\">\n<h2 class=\"title\">要闻</h2>\n<ul class=\"list\">\n";
     for (int i = 0; i < 25; ++i) {
         const char* headline = kHeadlines[(section + i) % std::size(kHeadlines)];
+        if (commented) {
+            html += "  <!-- item " + std::to_string(i) + " begin -->\n";
+        }
         html += "  <li><a href=\"https://news.example.cn/2024-05-" + std::to_string(10 + i % 20) + "/doc-"
             + std::to_string(section * 100 + i) + ".shtml\" title=\"" + headline + "\" target=\"_blank\">" + headline
             + "</a>&nbsp;<span class=\"time\">05-" + std::to_string(10 + i % 20) + " 1" + std::to_string(i % 10) + ":3"
             + std::to_string(i % 6) + "</span></li>\n";
+        if (commented) {
+            html += "  <!-- item " + std::to_string(i) + " end -->\n";
+        }
     }
     return html + "</ul>\n</div>\n";
 }
@@ -102,12 +112,15 @@ std::string quoteTable()
     return html + "</tbody>\n</table>\n";
 }
 
-std::string article(int number)
+std::string article(int number, bool commented)
 {
     std::string html = "<div class=\"article\" id=\"article" + std::to_string(number) + "\">\n<h1>"
         + kHeadlines[number % std::size(kHeadlines)] + "</h1>\n<p class=\"source\">来源：新华网&nbsp;&nbsp;"
         + "2024年05月1" + std::to_string(number % 10) + "日</p>\n";
     for (int i = 0; i < 8; ++i) {
+        if (commented) {
+            html += "<!-- paragraph " + std::to_string(i) + " --><!--[if IE]><span class=\"ie\"></span><![endif]-->";
+        }
         html += "<p>&emsp;&emsp;";
         for (int s = 0; s < 3; ++s) {
             html += kSentences[(number + i + s) % std::size(kSentences)];
@@ -132,15 +145,15 @@ std::string footerAndForm()
 }
 
 // One page of about 55 KB in GBK.
-std::string newsPage()
+std::string newsPage(bool commented)
 {
     std::string html = headOfPage() + "<body class=\"index\">\n" + navigation();
     for (int section = 0; section < 4; ++section) {
-        html += headlineList(section);
+        html += headlineList(section, commented);
     }
     html += quoteTable();
     for (int number = 0; number < 6; ++number) {
-        html += article(number);
+        html += article(number, commented);
     }
     html += footerAndForm() + "</body>\n</html>\n";
     return Utf8ToAnsi(html);
@@ -148,8 +161,22 @@ std::string newsPage()
 
 const std::string& onePage()
 {
-    static const std::string page = newsPage();
+    static const std::string page = newsPage(false);
     return page;
+}
+
+// Two comments per item and paragraph: each comment's end was once searched to the end of the text.
+const std::string& commentedPages4MiB()
+{
+    static const std::string pages = [] {
+        const std::string page = newsPage(true);
+        std::string text;
+        while (text.size() < (size_t(4) << 20)) {
+            text += page;
+        }
+        return text;
+    }();
+    return pages;
 }
 
 const std::string& pages64MiB()
@@ -259,18 +286,60 @@ NESTING_SHAPE(nestedDetails, "", (void(i), "<details open>"))
 NESTING_SHAPE(flatParagraphs, "", (void(i), "<p>x"))
 #undef NESTING_SHAPE
 
-void htmlToPlainTextBench(benchmark::State& state, const std::string& (*input)())
+double g_gumboBytesPerSecond = 0; // of the run of gumbo alone on the commented pages, when it ran
+
+// gumbo's parse alone, without the pre-scanner, the text walk or the code page: the yardstick of
+// the commented pages' goal.
+void gumboAloneBench(benchmark::State& state, const std::string& (*input)())
+{
+    const std::string utf8 = AnsiToUtf8(input());
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+        benchmark::DoNotOptimize(output);
+        gumbo_destroy_output(&options, output);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bench::countBytes(state, input().size());
+    g_gumboBytesPerSecond
+        = seconds > 0 ? static_cast<double>(input().size()) * static_cast<double>(state.iterations()) / seconds : 0;
+}
+
+double htmlToPlainTextBench(benchmark::State& state, const std::string& (*input)())
 {
     const std::string& html = input();
     const double peak = conversionPeakBytes(html);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::string text = HtmlToPlainText(html);
         benchmark::DoNotOptimize(text.data());
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bench::countBytes(state, html.size());
     const double size = static_cast<double>(html.size());
     state.counters["peak_x_input"] = peak / size;
     state.counters["with_input_x"] = (peak + size) / size;
+    return seconds > 0 ? size * static_cast<double>(state.iterations()) / seconds : 0;
+}
+
+// Goal: the pre-scanner reads each comment once, so the whole conversion of the commented pages
+// runs at least at half the speed of gumbo's parse alone (it was 2.4 s for 1 MiB against gumbo's
+// 0.2 s when each comment's end was searched to the end of the text).
+void commentedPagesBench(benchmark::State& state, const std::string& (*input)())
+{
+    const double bytesPerSecond = htmlToPlainTextBench(state, input);
+    if (g_gumboBytesPerSecond > 0) {
+        const double ratio = bytesPerSecond / g_gumboBytesPerSecond;
+        state.counters["x_gumbo_alone"] = ratio;
+        state.counters["goal_met"] = ratio >= 0.5 ? 1 : 0;
+    }
+}
+
+void shapeBench(benchmark::State& state, const std::string& (*input)())
+{
+    htmlToPlainTextBench(state, input);
 }
 
 void memcpyBench(benchmark::State& state, const std::string& (*input)())
@@ -280,12 +349,17 @@ void memcpyBench(benchmark::State& state, const std::string& (*input)())
 
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("memcpy/news_page", memcpyBench, &onePage)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("HtmlToPlainText/news_page", htmlToPlainTextBench, &onePage)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HtmlToPlainText/news_page", shapeBench, &onePage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memcpy/news_pages_64MiB", memcpyBench, &pages64MiB)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("HtmlToPlainText/news_pages_64MiB", htmlToPlainTextBench, &pages64MiB)
+    benchmark::RegisterBenchmark("HtmlToPlainText/news_pages_64MiB", shapeBench, &pages64MiB)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("memcpy/commented_news_pages_4MiB", memcpyBench, &commentedPages4MiB)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("gumbo_parse/commented_news_pages_4MiB", gumboAloneBench, &commentedPages4MiB)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HtmlToPlainText/commented_news_pages_4MiB", commentedPagesBench, &commentedPages4MiB)
+        ->Unit(benchmark::kMillisecond);
     const struct
     {
         const char* name;
@@ -302,11 +376,11 @@ const bool kRegistered = [] {
         {"flat_p_x", &flatParagraphs<1 << 20>, &flatParagraphs<4 << 20>},
     };
     for (const auto& shape : shapes) {
-        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_1MiB").c_str(),
-                                     htmlToPlainTextBench, shape.oneMiB)
+        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_1MiB").c_str(), shapeBench,
+                                     shape.oneMiB)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_4MiB").c_str(),
-                                     htmlToPlainTextBench, shape.fourMiB)
+        benchmark::RegisterBenchmark((std::string("HtmlToPlainText/") + shape.name + "_4MiB").c_str(), shapeBench,
+                                     shape.fourMiB)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

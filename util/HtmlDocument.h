@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct GumboInternalNode;
@@ -44,20 +46,28 @@ public:
         size_t attributePairs = 0;
         size_t parts = 0;
         size_t largestPartBytes = 0; // allocated while one tree was built: the most held at a time
-        bool bounded = false; // the text was rewritten to bounded nesting
+        bool bounded = false; // the text was rewritten to bounded nesting and work
+        size_t partsOverBudget = 0; // parses left because their tree outgrew the budget
     };
     // Of the parses so far; the counts that need the tree are taken by HtmlParseWork.
     Work work() const;
 
 private:
-    void parsePart(const char* source, size_t size, size_t reopened, size_t continued,
+    void parsePart(std::string_view part, size_t reopened, size_t continued,
                    const std::function<void(const HtmlPart&)>& visit);
+    // The tree of the text, or null when it outgrew the budget.
+    const GumboInternalNode* parseWithin(const char* source, size_t size);
 
     std::string m_source; // element names of newer tags are read from it
     std::vector<BoundedHtml::Cut> m_cuts;
     std::unique_ptr<GumboArena> m_arena;
+    size_t m_parseBudget = 0; // bytes gumbo may allocate for one tree
     Work m_work;
 };
+
+// The bytes gumbo may allocate for one tree, in place of the budget that follows from the text's
+// size; nothing restores that.
+void SetHtmlParseBudget(std::optional<size_t> bytes);
 
 // The parse work for an HTML text in the ANSI code page, as HtmlToPlainText parses it.
 HtmlDocument::Work HtmlParseWork(const std::string& ansiHtml);

@@ -1,7 +1,7 @@
 // HtmlToPlainText: the rendered text ("innerText") of an HTML text's body, as a browser gives it for a
 // document without style sheets or scripts: every element has its default display. The document
-// is parsed through HtmlDocument, which bounds its nesting first: unbounded, gumbo's tree building
-// took 54 s and 7 GB for 64 KB of "<b c=N><p>x".
+// is parsed through HtmlDocument, which bounds its nesting and the tree builder's work first:
+// unbounded, gumbo's tree building took 54 s and 7 GB for 64 KB of "<b c=N><p>x".
 
 #include "util/HtmlInnerText.h"
 

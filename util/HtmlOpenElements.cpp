@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 enum Kind : uint32_t {
@@ -88,8 +90,8 @@ const std::unordered_map<std::string_view, uint32_t>& htmlKinds()
 
 bool isIntegrationPoint(const std::string& name)
 {
-    return name == "foreignobject" || name == "desc" || name == "title" || name == "mi" || name == "mo" || name == "mn"
-        || name == "ms" || name == "mtext" || name == "annotation-xml";
+    return name == "foreignobject"sv || name == "desc"sv || name == "title"sv || name == "mi"sv || name == "mo"sv
+        || name == "mn"sv || name == "ms"sv || name == "mtext"sv || name == "annotation-xml"sv;
 }
 
 uint64_t mix(std::string_view text)
@@ -119,6 +121,18 @@ uint64_t attributeDigest(const std::vector<HtmlAttribute>& attributes)
     return digest;
 }
 
+// gumbo 0.10.1 on a 64-bit system: a node takes 128 bytes and an attribute 104, each with the slot
+// that holds it and the rounding of its strings.
+constexpr size_t kElementBytes = 160;
+constexpr size_t kAttributeBytes = 136;
+constexpr size_t kIsindexBytes = 8 * kElementBytes + 2 * kAttributeBytes; // form, hr, label, prompt, input, hr
+// Steps, each about a nanosecond: one stack entry walked is one.
+constexpr size_t kCompareSteps = 8; // one attribute name compared
+constexpr size_t kCopySteps = 40; // one attribute copied: three blocks
+constexpr size_t kNodeSteps = 60; // one node made and inserted
+constexpr size_t kIsindexSteps = 8000; // its prompt is parsed as a text of its own
+constexpr size_t kForeignAttributeRenames = 70; // looked up for each attribute of an SVG or MathML tag
+
 bool hasAttribute(const HtmlToken& tag, std::string_view name)
 {
     return std::any_of(tag.attributes.begin(), tag.attributes.end(),
@@ -144,6 +158,13 @@ uint32_t HtmlOpenElements::kindOf(const std::string& name) const
     return kind;
 }
 
+bool HtmlOpenElements::inTable() const
+{
+    return std::any_of(m_stack.begin(), m_stack.end(), [](const Element& open) {
+        return !open.foreign && (open.name == "table"sv || open.name == "template"sv);
+    });
+}
+
 bool HtmlOpenElements::inForeignContent() const
 {
     return !m_stack.empty() && m_stack.back().foreign && !(m_stack.back().kind & kIntegration);
@@ -155,9 +176,10 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     m_closed.clear();
     const std::string& name = tag.name;
     const uint32_t kind = kindOf(name);
+    countStartTag(tag, inForeignContent() || name == "svg"sv || name == "math"sv);
     if (inForeignContent()) {
         const bool breaksOut = (kind & kBreakout)
-            || (name == "font"
+            || (name == "font"sv
                 && (hasAttribute(tag, "color") || hasAttribute(tag, "face") || hasAttribute(tag, "size")));
         if (!breaksOut) {
             if (!tag.selfClosing) {
@@ -176,51 +198,56 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     if (kind & kDocument) {
         return result;
     }
+    if (((kind & kTablePart) || name == "td"sv || name == "th"sv || name == "col"sv) && name != "table"sv
+        && !inTable()) {
+        return result; // table parts outside a table are ignored
+    }
     if (kind & kClosesP) {
         result.closed += closeIfInScope("p", kScope | kButton);
     }
-    if (name == "li") {
+    if (name == "li"sv) {
         result.closed += closeListItem(0);
-    } else if (name == "dd" || name == "dt") {
+    } else if (name == "dd"sv || name == "dt"sv) {
         result.closed += closeListItem(1);
     } else if ((kind & kHeading) && !m_stack.empty() && (m_stack.back().kind & kHeading)) {
         result.closed += popTo(m_stack.size() - 1);
-    } else if (name == "td" || name == "th") {
+    } else if (name == "td"sv || name == "th"sv) {
         const size_t td = closeIfInScope("td", kTableScope);
         result.closed += td ? td : closeIfInScope("th", kTableScope);
-    } else if (name == "tr") {
+    } else if (name == "tr"sv) {
         result.closed += closeIfInScope("tr", kTableScope);
-    } else if (name == "tbody" || name == "thead" || name == "tfoot") {
+    } else if (name == "tbody"sv || name == "thead"sv || name == "tfoot"sv) {
         for (const char* section : {"tbody", "thead", "tfoot"}) {
             result.closed += closeIfInScope(section, kTableScope);
         }
-    } else if (name == "table") {
+    } else if (name == "table"sv) {
         for (size_t i = m_stack.size(); i > 0; --i) {
             const std::string& open = m_stack[i - 1].name;
-            if (m_stack[i - 1].foreign || open == "td" || open == "th" || open == "caption" || open == "template") {
+            if (m_stack[i - 1].foreign || open == "td"sv || open == "th"sv || open == "caption"sv
+                || open == "template"sv) {
                 break;
             }
-            if (open == "table") {
+            if (open == "table"sv) {
                 result.closed += popTo(i - 1);
                 break;
             }
         }
-    } else if (name == "option" || name == "optgroup") {
-        if (!m_stack.empty() && m_stack.back().name == "option") {
+    } else if (name == "option"sv || name == "optgroup"sv) {
+        if (!m_stack.empty() && m_stack.back().name == "option"sv) {
             result.closed += popTo(m_stack.size() - 1);
         }
-        if (name == "optgroup" && !m_stack.empty() && m_stack.back().name == "optgroup") {
+        if (name == "optgroup"sv && !m_stack.empty() && m_stack.back().name == "optgroup"sv) {
             result.closed += popTo(m_stack.size() - 1);
         }
-    } else if (name == "select") {
+    } else if (name == "select"sv) {
         const size_t closed = closeIfInScope("select", kScope);
         if (closed) {
             result.closed += closed;
             return result; // a select inside a select ends it
         }
-    } else if (name == "button") {
+    } else if (name == "button"sv) {
         result.closed += closeIfInScope("button", kScope);
-    } else if ((name == "a" || name == "nobr") && !m_formattingAsPlain) {
+    } else if ((name == "a"sv || name == "nobr"sv) && !m_formattingAsPlain) {
         const int open = lastEntryNamed(name);
         if (open >= 0) {
             endFormatting(open);
@@ -230,7 +257,7 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
     if (kind & kReconstructs) {
         reconstructFormatting();
     }
-    if (name == "plaintext") {
+    if (name == "plaintext"sv) {
         result.plainText = true;
         return result;
     }
@@ -242,7 +269,7 @@ HtmlOpenElements::StartResult HtmlOpenElements::startTag(const HtmlToken& tag)
         return result;
     }
     result.opens = true;
-    if (name == "svg" || name == "math") {
+    if (name == "svg"sv || name == "math"sv) {
         if (tag.selfClosing) {
             result.opens = false;
         } else {
@@ -260,6 +287,13 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
 {
     const std::string& name = tag.name;
     m_closed.clear();
+    // Its attributes are read and dropped; </p> and </br> without their element make one.
+    m_work.steps += m_stack.size() + m_formatting.size() + tag.attributeCount * kCopySteps
+        + tag.attributeCount * tag.attributeCount / 2 * kCompareSteps;
+    if (name == "p"sv || name == "br"sv) {
+        m_work.treeBytes += kElementBytes;
+        m_work.steps += kNodeSteps;
+    }
     if (inForeignContent()) {
         const size_t closed = closeForeign(name);
         if (closed) {
@@ -267,13 +301,13 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
         }
     }
     const uint32_t kind = kindOf(name);
-    if (kind & kDocument || name == "br") {
+    if (kind & kDocument || name == "br"sv) {
         return 0;
     }
-    if (name == "p") {
+    if (name == "p"sv) {
         return closeIfInScope("p", kScope | kButton);
     }
-    if (name == "li") {
+    if (name == "li"sv) {
         return closeIfInScope("li", kScope | kList);
     }
     if (kind & kFormatting) {
@@ -301,11 +335,64 @@ size_t HtmlOpenElements::endTag(const HtmlToken& tag)
     return anyOtherEndTag(name);
 }
 
-void HtmlOpenElements::text()
+// Each tag costs its node and its attributes (moved from the token into the node), the tokenizer's
+// check for repeated names, the scope checks that walk the stack, and what this tag does besides.
+void HtmlOpenElements::countStartTag(const HtmlToken& tag, bool foreign)
 {
+    // A rewritten tag keeps only the few attributes the rendered text reads.
+    const size_t attributes = m_formattingAsPlain ? std::min<size_t>(tag.attributeCount, 5) : tag.attributeCount;
+    const size_t tagBytes = m_formattingAsPlain ? std::min<size_t>(tag.source.size(), 256) : tag.source.size();
+    m_work.treeBytes += kElementBytes + attributes * kAttributeBytes + tagBytes;
+    m_work.steps += kNodeSteps + m_stack.size() + m_formatting.size() + attributes * kCopySteps
+        + attributes * attributes / 2 * kCompareSteps;
+    if (foreign) {
+        m_work.steps += attributes * kForeignAttributeRenames * kCompareSteps;
+    }
+    const std::string& name = tag.name;
+    if (name == "html"sv || name == "body"sv) {
+        m_work.steps += attributes * m_documentAttributes * kCompareSteps; // merged into the first one
+        m_documentAttributes += attributes;
+    } else if (name == "isindex"sv) {
+        m_work.treeBytes += kIsindexBytes;
+        m_work.steps += kIsindexSteps;
+    } else if (!m_stack.empty() && !m_stack.back().foreign) {
+        // Table parts imply the ones between them and the table: tbody, tr, colgroup.
+        const std::string& top = m_stack.back().name;
+        const bool section = top == "tbody"sv || top == "thead"sv || top == "tfoot"sv;
+        size_t implied = 0;
+        if (name == "td"sv || name == "th"sv) {
+            implied = top == "table"sv ? 2 : section ? 1 : 0;
+        } else if (name == "tr"sv || name == "col"sv) {
+            implied = top == "table"sv ? 1 : 0;
+        }
+        m_work.treeBytes += implied * kElementBytes;
+        m_work.steps += implied * kNodeSteps;
+    }
+}
+
+void HtmlOpenElements::countClone(const FormattingEntry& entry)
+{
+    m_work.treeBytes += entry.cloneBytes;
+    m_work.steps += kNodeSteps + m_stack.size() + entry.attributeCount * kCopySteps;
+}
+
+void HtmlOpenElements::text(std::string_view run)
+{
+    m_work.treeBytes += kElementBytes + run.size() + 8;
+    m_work.steps += kNodeSteps;
+    if (!m_formatting.empty() && !m_formatting.back().marker) {
+        // Before each character the parser looks for the last formatting element on the stack.
+        m_work.steps += run.size() * m_stack.size();
+    }
     if (!inForeignContent()) {
         reconstructFormatting();
     }
+}
+
+void HtmlOpenElements::comment(std::string_view source)
+{
+    m_work.treeBytes += kElementBytes + source.size();
+    m_work.steps += kNodeSteps;
 }
 
 size_t HtmlOpenElements::popTo(size_t index)
@@ -314,7 +401,7 @@ size_t HtmlOpenElements::popTo(size_t index)
     while (m_stack.size() > index) {
         const Element closed = std::move(m_stack.back());
         m_stack.pop_back();
-        m_openTemplates -= !closed.foreign && closed.name == "template";
+        m_openTemplates -= !closed.foreign && closed.name == "template"sv;
         m_closed.push_back(closed.name);
         for (FormattingEntry& entry : m_formatting) {
             if (entry.id == closed.entry) {
@@ -354,11 +441,11 @@ size_t HtmlOpenElements::closeListItem(uint32_t itemKind)
 {
     for (size_t i = m_stack.size(); i > 0; --i) {
         const Element& open = m_stack[i - 1];
-        const bool item = itemKind == 0 ? open.name == "li" : (open.name == "dd" || open.name == "dt");
+        const bool item = itemKind == 0 ? open.name == "li"sv : (open.name == "dd"sv || open.name == "dt"sv);
         if (item && !open.foreign) {
             return popTo(i - 1);
         }
-        if ((open.kind & kSpecial) && open.name != "address" && open.name != "div" && open.name != "p") {
+        if ((open.kind & kSpecial) && open.name != "address"sv && open.name != "div"sv && open.name != "p"sv) {
             return 0;
         }
     }
@@ -368,9 +455,9 @@ size_t HtmlOpenElements::closeListItem(uint32_t itemKind)
 void HtmlOpenElements::push(const std::string& name, uint32_t kind, bool foreign, int entry)
 {
     m_stack.push_back({name, kind, foreign, entry});
-    m_openTemplates += !foreign && name == "template";
+    m_openTemplates += !foreign && name == "template"sv;
     if ((kind & kMarker) && !foreign) {
-        m_formatting.push_back({true, {}, 0, m_nextEntryId++, false});
+        m_formatting.push_back({true, {}, 0, m_nextEntryId++, false, 0, 0});
     }
 }
 
@@ -380,16 +467,21 @@ void HtmlOpenElements::addFormatting(const HtmlToken& tag)
     int equal = 0;
     int earliest = -1;
     for (size_t i = m_formatting.size(); i > 0 && !m_formatting[i - 1].marker; --i) {
-        if (m_formatting[i - 1].name == tag.name && m_formatting[i - 1].attributes == digest) {
-            ++equal;
-            earliest = m_formatting[i - 1].id;
+        if (m_formatting[i - 1].name == tag.name) {
+            // The parser compares the attribute lists name by name.
+            m_work.steps += m_formatting[i - 1].attributeCount * tag.attributeCount * kCompareSteps;
+            if (m_formatting[i - 1].attributes == digest) {
+                ++equal;
+                earliest = m_formatting[i - 1].id;
+            }
         }
     }
     if (equal >= 3) {
         removeEntry(earliest);
     }
     const int id = m_nextEntryId++;
-    m_formatting.push_back({false, tag.name, digest, id, true});
+    const size_t cloneBytes = kElementBytes + tag.attributeCount * kAttributeBytes + tag.source.size();
+    m_formatting.push_back({false, tag.name, digest, id, true, tag.attributeCount, cloneBytes});
     push(tag.name, kindOf(tag.name), false, id);
 }
 
@@ -403,6 +495,7 @@ void HtmlOpenElements::reconstructFormatting()
         --first;
     }
     for (size_t i = first; i < m_formatting.size(); ++i) {
+        countClone(m_formatting[i]);
         m_formatting[i].open = true;
         m_stack.push_back({m_formatting[i].name, kindOf(m_formatting[i].name), false, m_formatting[i].id});
     }
@@ -435,6 +528,7 @@ int HtmlOpenElements::lastEntryNamed(const std::string& name) const
 size_t HtmlOpenElements::endFormatting(int entryId)
 {
     for (int round = 0; round < 8; ++round) {
+        m_work.steps += 2 * m_stack.size() + m_formatting.size();
         size_t index = m_stack.size();
         for (size_t i = m_stack.size(); i > 0; --i) {
             if (m_stack[i - 1].entry == entryId) {
@@ -460,11 +554,34 @@ size_t HtmlOpenElements::endFormatting(int entryId)
             removeEntry(entryId);
             return closed;
         }
+        countAdoptionClones(entryId, index, block);
         Element moved = std::move(m_stack[index]);
         m_stack.erase(m_stack.begin() + static_cast<std::ptrdiff_t>(index));
         m_stack.insert(m_stack.begin() + static_cast<std::ptrdiff_t>(block), std::move(moved));
     }
     return 0;
+}
+
+// A round that moves the formatting element clones it, and each of the (at most three) formatting
+// elements between it and the block.
+void HtmlOpenElements::countAdoptionClones(int entryId, size_t index, size_t block)
+{
+    size_t inner = 0;
+    for (size_t i = index + 1; i < block && inner < 3; ++i) {
+        inner += countEntryClone(m_stack[i].entry);
+    }
+    countEntryClone(entryId);
+}
+
+bool HtmlOpenElements::countEntryClone(int entryId)
+{
+    for (const FormattingEntry& entry : m_formatting) {
+        if (!entry.marker && entry.id == entryId) {
+            countClone(entry);
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t HtmlOpenElements::anyOtherEndTag(const std::string& name)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A close model of the HTML tree builder's stack of open elements and list of active formatting
@@ -27,11 +28,23 @@ public:
         bool plainText = false; // everything after it is text
     };
 
+    // Upper estimates of the tree builder's work, counted on gumbo 0.10.1: the bytes of the nodes,
+    // attributes and text it allocates (clones of formatting elements included), and its steps, a
+    // step being about a nanosecond: walks of its stacks, attribute comparisons and copies.
+    struct Work
+    {
+        size_t treeBytes = 0;
+        size_t steps = 0;
+    };
+
     StartResult startTag(const HtmlToken& tag);
     // How many elements the end tag closes, the current node first (0 when it is ignored).
     size_t endTag(const HtmlToken& tag);
-    // Text other than white space: formatting elements closed by a block open again.
-    void text();
+    // A text run: formatting elements closed by a block open again.
+    void text(std::string_view run);
+    void comment(std::string_view source);
+
+    const Work& work() const { return m_work; }
 
     size_t depth() const { return m_stack.size(); }
     size_t formattingCount() const { return m_formatting.size(); }
@@ -59,9 +72,12 @@ private:
         uint64_t attributes; // a digest of the attributes: equal entries have equal digests
         int id;
         bool open;
+        size_t attributeCount;
+        size_t cloneBytes; // what a copy of its element costs
     };
 
     uint32_t kindOf(const std::string& name) const;
+    bool inTable() const;
     size_t popTo(size_t index); // closes the elements from the top down to index; their count
     size_t closeIfInScope(const std::string& name, uint32_t scopeKinds);
     size_t closeListItem(uint32_t itemKind);
@@ -73,6 +89,10 @@ private:
     size_t endFormatting(int entryId);
     size_t anyOtherEndTag(const std::string& name);
     size_t closeForeign(const std::string& name);
+    void countStartTag(const HtmlToken& tag, bool foreign);
+    void countClone(const FormattingEntry& entry);
+    void countAdoptionClones(int entryId, size_t index, size_t block);
+    bool countEntryClone(int entryId);
 
     bool m_formattingAsPlain;
     std::vector<Element> m_stack;
@@ -80,4 +100,6 @@ private:
     int m_nextEntryId = 0;
     size_t m_openTemplates = 0;
     std::vector<std::string> m_closed;
+    size_t m_documentAttributes = 0; // of all <html> and <body> tags: each later one is merged into them
+    Work m_work;
 };

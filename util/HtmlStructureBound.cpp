@@ -1,3 +1,8 @@
+// "<p>", 64 different <b> tags of 63 attributes each, then "<p>x" repeated took 25 s and 4.4 GB for
+// 40 KB (every block cloned all 64 with their attributes), 8 tags of 16 attributes 4 s and 430 MB;
+// the same tags before <select>, foster-parented table text or a <div> per block did the same.
+// "<isindex>" repeated made 180 times its size in nodes; comments made the scan quadratic
+// ("<!---->" repeated: minutes for 1 MiB), as each searched to the end of the text for "--!>".
 // Measured on gumbo 0.10.1 (release build): "<b c=N><p>x" repeated took 4.4 s and 480 MB for
 // 16 KB, 12.5 s and 1.8 GB for 32 KB (every block reopens all earlier formatting elements); 256 KB
 // of "<div>" 4-5 s (scope checks walk the whole stack); one tag with many distinct attributes,
@@ -10,6 +15,9 @@
 #include "util/HtmlTagScanner.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -41,10 +49,15 @@ bool withinBounds(std::string_view html)
     HtmlOpenElements open(false);
     HtmlToken token;
     size_t documentAttributes = 0;
+    const size_t treeBudget = kTreeBytesPerInputByte * html.size() + kTreeBytes;
+    const size_t stepBudget = kStepsPerInputByte * html.size() + kSteps;
     while (scanner.next(token)) {
+        if (open.work().treeBytes > treeBudget || open.work().steps > stepBudget) {
+            return false;
+        }
         switch (token.kind) {
         case HtmlToken::Kind::Text:
-            open.text();
+            open.text(token.source);
             break;
         case HtmlToken::Kind::StartTag: {
             if (token.attributeCount > kTagAttributes) {
@@ -53,7 +66,7 @@ bool withinBounds(std::string_view html)
             if (token.cutOff) {
                 return true;
             }
-            if (token.name == "html" || token.name == "body") {
+            if (token.name == "html"sv || token.name == "body"sv) {
                 documentAttributes += token.attributeCount;
                 if (documentAttributes > kDocumentAttributes) {
                     return false;
@@ -77,12 +90,14 @@ bool withinBounds(std::string_view html)
             }
             open.endTag(token);
             break;
-        case HtmlToken::Kind::Doctype:
         case HtmlToken::Kind::Comment:
+            open.comment(token.source);
+            break;
+        case HtmlToken::Kind::Doctype:
             break;
         }
     }
-    return true;
+    return open.work().treeBytes <= treeBudget && open.work().steps <= stepBudget;
 }
 
 // Text that puts the parser in the body for good: a later <frameset> can no longer replace it.
@@ -101,13 +116,11 @@ bool settlesBody(std::string_view text)
 // tag, given the same elements above it, builds the same element again.
 bool isReopenable(const HtmlToken& tag)
 {
-    static const char* const kReopenable[]
+    static const std::unordered_set<std::string_view> kReopenable
         = {"div",  "p",          "ul",      "ol",      "li",     "dl",         "dd",
            "dt",   "section",    "article", "aside",   "header", "footer",     "nav",
            "main", "blockquote", "center",  "address", "figure", "figcaption", "span"};
-    return std::any_of(std::begin(kReopenable), std::end(kReopenable),
-                       [&tag](const char* name) { return tag.name == name; })
-        && !hasAttributeNamed(tag, "hidden");
+    return kReopenable.count(tag.name) > 0 && !hasAttributeNamed(tag, "hidden");
 }
 
 // Writes the bounded text: every element it opens is closed by an explicit end tag where the
@@ -118,6 +131,7 @@ class BoundedWriter
 public:
     explicit BoundedWriter(std::string_view html)
         : m_scanner(html)
+        , m_treeBudget(kTreeBytesPerInputByte * html.size() + kTreeBytes)
     {
         m_out.text.reserve(html.size());
     }
@@ -139,7 +153,7 @@ private:
         while (m_scanner.next(token)) {
             switch (token.kind) {
             case HtmlToken::Kind::Text:
-                m_open.text();
+                m_open.text(token.source);
                 m_bodySettled = m_bodySettled || (!m_open.inTemplate() && settlesBody(token.source));
                 appendEscaped(token.source);
                 break;
@@ -152,7 +166,7 @@ private:
                 if (token.cutOff) {
                     return;
                 }
-                if (token.name == "form" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+                if (token.name == "form"sv && !m_open.inForeignContent() && !m_open.inTemplate()) {
                     m_formPointer = false;
                 }
                 m_open.endTag(token);
@@ -188,18 +202,27 @@ private:
             cut.reopen += '<' + m_open.nameFromTop(i - 1) + '>';
         }
         m_partStart = cut.offset;
+        m_partStartTreeBytes = m_open.work().treeBytes;
         m_out.cuts.push_back(std::move(cut));
     }
 
     static bool opensElement(const std::string& name)
     {
-        static const char* const kNeverOpen[]
+        static const std::unordered_set<std::string_view> kNeverOpen
             = {"area",     "base",     "basefont", "bgsound", "br",       "col",      "embed",  "frame",  "hr",
                "image",    "img",      "input",    "keygen",  "link",     "meta",     "param",  "source", "track",
                "wbr",      "menuitem", "isindex",  "html",    "head",     "body",     "script", "style",  "title",
                "textarea", "xmp",      "iframe",   "noembed", "noframes", "plaintext"};
-        return std::none_of(std::begin(kNeverOpen), std::end(kNeverOpen),
-                            [&name](const char* never) { return name == never; });
+        return kNeverOpen.count(name) == 0;
+    }
+
+    // Tags that make no node (merged into the document's) or whose content the scanner must skip.
+    static bool keptOverBudget(const std::string& name)
+    {
+        static const std::unordered_set<std::string_view> kKept
+            = {"html",     "head", "body",   "script",  "style",    "title",
+               "textarea", "xmp",  "iframe", "noembed", "noframes", "plaintext"};
+        return kKept.count(name) > 0;
     }
 
     static std::string emittedName(const std::string& name)
@@ -210,17 +233,23 @@ private:
     // False after <plaintext>, which ends the text.
     bool startTag(const HtmlToken& token)
     {
-        if ((token.name == "html" || token.name == "body") && hasAttributeNamed(token, "hidden")) {
+        if ((token.name == "html"sv || token.name == "body"sv) && hasAttributeNamed(token, "hidden")) {
             m_cutsRefused = true; // the whole body's text is then read another way
         }
-        if (token.name == "frameset" && !m_bodySettled) {
+        if (token.name == "frameset"sv && !m_bodySettled) {
             m_cutsRefused = true; // it may yet replace the body
         }
-        if (token.name == "form" && !m_open.inForeignContent() && !m_open.inTemplate()) {
+        if (token.name == "form"sv && !m_open.inForeignContent() && !m_open.inTemplate()) {
             m_formPointer = true; // later <form> tags are ignored until </form>
         }
         if (m_open.depth() >= kDepth && opensElement(token.name)) {
             return true; // left out: deeper than the limit
+        }
+        if (m_open.work().treeBytes - m_partStartTreeBytes > m_treeBudget && !keptOverBudget(token.name)) {
+            return true; // left out: the tree of a part that cannot be cut is as large as allowed
+        }
+        if (token.name == "isindex"sv && !m_open.inForeignContent() && !m_open.inTemplate()) {
+            m_bodySettled = true; // its prompt is text in the body
         }
         if (HtmlOpenElements::isFormattingName(token.name) && !m_open.inForeignContent()
             && !hasAttributeNamed(token, "hidden")) {
@@ -239,7 +268,7 @@ private:
         }
         if (result.rawText) {
             const std::string_view content = m_scanner.skipRawText(token.name);
-            if (token.name == "xmp") {
+            if (token.name == "xmp"sv) {
                 appendPreformatted(content);
             } else {
                 appendStartTag(token);
@@ -256,7 +285,7 @@ private:
 
     void appendStartTag(const HtmlToken& token)
     {
-        static const char* const kReadAttributes[] = {"hidden", "type", "open", "controls"};
+        static const char* const kReadAttributes[] = {"hidden", "type", "open", "controls", "prompt"};
         m_out.text += '<';
         m_out.text += emittedName(token.name);
         for (const char* wanted : kReadAttributes) {
@@ -321,6 +350,8 @@ private:
     }
 
     HtmlTagScanner m_scanner;
+    size_t m_treeBudget;
+    size_t m_partStartTreeBytes = 0;
     HtmlOpenElements m_open{true};
     BoundedHtml m_out;
     std::string m_doctype;
@@ -341,4 +372,22 @@ std::optional<BoundedHtml> BoundHtmlStructure(std::string_view utf8)
         return std::nullopt;
     }
     return BoundedWriter(utf8).run();
+}
+
+BoundedHtml RewriteHtmlStructure(std::string_view utf8)
+{
+    return BoundedWriter(utf8).run();
+}
+
+std::string TextRunsOf(std::string_view html)
+{
+    HtmlTagScanner scanner(html);
+    HtmlToken token;
+    std::string text;
+    while (scanner.next(token)) {
+        if (token.kind == HtmlToken::Kind::Text) {
+            text += token.source;
+        }
+    }
+    return text;
 }

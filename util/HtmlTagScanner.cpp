@@ -187,9 +187,7 @@ void HtmlTagScanner::readMarkupDeclaration(HtmlToken& token, size_t start)
         } else if (m_html.compare(start + 4, 2, "->") == 0) {
             end = start + 6;
         } else {
-            const size_t dashes = findOr(m_html, "-->", start + 4, size);
-            const size_t bang = findOr(m_html, "--!>", start + 4, size);
-            end = dashes <= bang ? (dashes == size ? size : dashes + 3) : bang + 4;
+            end = findCommentEnd(start + 4);
         }
         m_pos = end;
     } else {
@@ -199,6 +197,24 @@ void HtmlTagScanner::readMarkupDeclaration(HtmlToken& token, size_t start)
         m_pos = findOr(m_html, ">", start, size - 1) + 1;
     }
     token.source = m_html.substr(start, m_pos - start);
+}
+
+// Past the first "-->" or "--!>" from pos, or the end of the text. One pass: a search for each
+// closing form on its own would run to the end of the text for every comment that has only the
+// other one.
+size_t HtmlTagScanner::findCommentEnd(size_t pos) const
+{
+    const size_t size = m_html.size();
+    for (size_t dashes = m_html.find("--", pos); dashes != std::string_view::npos;
+         dashes = m_html.find("--", dashes + 1)) {
+        if (dashes + 2 < size && m_html[dashes + 2] == '>') {
+            return dashes + 3;
+        }
+        if (dashes + 3 < size && m_html[dashes + 2] == '!' && m_html[dashes + 3] == '>') {
+            return dashes + 4;
+        }
+    }
+    return size;
 }
 
 bool HtmlTagScanner::endTagAt(std::string_view tagName, size_t pos) const

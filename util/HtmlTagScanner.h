@@ -34,7 +34,7 @@ class HtmlTagScanner
 public:
     static constexpr size_t kKeptAttributes = 65;
     static constexpr std::string_view kAlwaysKeptAttributes[]
-        = {"hidden", "type", "open", "controls", "color", "face", "size"};
+        = {"hidden", "type", "open", "controls", "prompt", "color", "face", "size"};
 
     explicit HtmlTagScanner(std::string_view html)
         : m_html(html)
@@ -51,6 +51,7 @@ private:
     void readTag(HtmlToken& token, size_t start, bool endTag);
     bool readAttributes(HtmlToken& token, size_t& pos);
     void readMarkupDeclaration(HtmlToken& token, size_t start);
+    size_t findCommentEnd(size_t pos) const;
     size_t findRawTextEnd(std::string_view tagName, size_t from) const;
     size_t findScriptEnd(size_t from) const;
     bool endTagAt(std::string_view tagName, size_t pos) const;

@@ -3,6 +3,7 @@
 #include "util/HtmlInnerText.h"
 #include "util/HtmlStructureBound.h"
 
+#include "support/HtmlWorkShapes.h"
 #include "util/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,60 @@ TEST(HtmlToPlainTextOrdinaryPages, ParseUnchangedAndGiveTheSameText)
     }
 }
 
+// A listing with two comments per item, as large as pages get: it reaches the parser as it stands,
+// and its comments take nothing from the text.
+TEST(HtmlToPlainTextOrdinaryPages, CommentHeavyListingParsesUnchanged)
+{
+    for (size_t size : {size_t(64) << 10, size_t(4) << 20}) {
+        const std::string listing = HtmlWorkShapes::commentedListing(size);
+        std::string withoutComments;
+        for (size_t pos = 0; pos < listing.size();) {
+            const size_t comment = std::min(listing.find("<!--", pos), listing.size());
+            withoutComments.append(listing, pos, comment - pos);
+            pos = comment == listing.size() ? comment : listing.find("-->", comment) + 3;
+        }
+        EXPECT_FALSE(HtmlParseWork(listing).bounded) << size;
+        EXPECT_EQ(HtmlToPlainText(listing), HtmlToPlainText(withoutComments)) << size;
+    }
+}
+
+// Comment ends as the tokenizer finds them, in a text parsed as it stands and in one that is
+// rewritten (nested deeper than the limit), where the pre-scanner decides where each comment ends.
+TEST(HtmlToPlainTextComments, EndWhereTheTokenizerEndsThem)
+{
+    const struct
+    {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"a<!-->b", "ab"},
+        {"a<!--->b", "ab"},
+        {"a<!---->b", "ab"},
+        {"a<!--x--!>b", "ab"},
+        {"a<!--x--->b", "ab"},
+        {"a<!--x-- >y-->b", "ab"},
+        {"a<!--x--!->y-->b", "ab"},
+        {"a<!-- <!-- x --> b", "a b"},
+        {"a<!--<p>x</p>--><!--y--!>b", "ab"},
+        {"a<!-x->b", "ab"},
+        {"a<!--x", "a"},
+        {"a<!--x--", "a"},
+        {"a<!--x--!", "a"},
+        {"a<!--", "a"},
+    };
+    std::string divs;
+    for (int i = 0; i < 300; ++i) {
+        divs += "<div>";
+    }
+    for (const auto& c : cases) {
+        EXPECT_FALSE(HtmlParseWork(c.html).bounded) << c.html;
+        EXPECT_EQ(HtmlToPlainText(c.html), c.text) << c.html;
+        const std::string nested = divs + c.html;
+        EXPECT_TRUE(HtmlParseWork(nested).bounded) << c.html;
+        EXPECT_EQ(HtmlToPlainText(nested), c.text) << "nested: " << c.html;
+    }
+}
+
 // Shapes that made the parser's work grow with the square of the input.
 struct NestingShape
 {
@@ -202,6 +257,88 @@ INSTANTIATE_TEST_SUITE_P(
         NestingShape{"anchors_in_blocks", [](size_t) { return std::string("<a><div>"); }, ""}),
     [](const testing::TestParamInfo<NestingShape>& info) { return info.param.name; });
 
+// Products of the tree builder's limits, each within every single limit of the pre-scanner, and
+// tags that make several nodes, at three sizes: what gumbo allocates through the arena stays a
+// constant times the input. The tree held at a time bounds the memory, the bytes and blocks of all
+// parts together bound the time.
+class HtmlTreeBuilderWork : public testing::TestWithParam<std::tuple<size_t, size_t>>
+{ };
+
+TEST_P(HtmlTreeBuilderWork, StaysWithinAConstantTimesTheInput)
+{
+    const HtmlWorkShapes::Shape shape = HtmlWorkShapes::all()[std::get<0>(GetParam())];
+    const std::string html = HtmlWorkShapes::make(shape, std::get<1>(GetParam()));
+    const HtmlDocument::Work work = HtmlParseWork(html);
+    const size_t n = html.size();
+    constexpr size_t kConstant = 4 * 1024 * 1024;
+    EXPECT_LE(work.largestPartBytes, 48 * n + kConstant);
+    EXPECT_LE(work.allocatedBytes, 128 * n + 2 * kConstant);
+    EXPECT_LE(work.allocations, 4 * n + kConstant / 64);
+    EXPECT_LE(work.nodes, n);
+    EXPECT_LE(work.attributePairs, 64 * n);
+}
+
+std::string shapeSizeName(const testing::TestParamInfo<std::tuple<size_t, size_t>>& info)
+{
+    const size_t size = std::get<1>(info.param);
+    return std::string(HtmlWorkShapes::all()[std::get<0>(info.param)].name) + "_"
+        + (size < (1 << 20) ? std::to_string(size >> 10) + "KB" : std::to_string(size >> 20) + "MiB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HtmlTreeBuilderWork,
+                         testing::Combine(testing::Range(size_t(0), HtmlWorkShapes::all().size()),
+                                          testing::Values(size_t(40) << 10, size_t(1) << 20, size_t(4) << 20)),
+                         shapeSizeName);
+
+// Where the work is bounded, the text is that of the rewritten text: the formatting elements that
+// every paragraph reopened are gone, the paragraphs stay.
+TEST(HtmlToPlainTextFormattingBomb, GivesTheTextOfTheParagraphs)
+{
+    for (const auto& [formatting, attributes] : {std::pair<size_t, size_t>{64, 63}, {8, 16}}) {
+        std::string html = "<p>" + HtmlWorkShapes::distinctFormatting(formatting, attributes);
+        std::string expected;
+        for (int i = 0; i < 20000; ++i) {
+            html += "<p>x" + std::to_string(i);
+            expected += (i ? "\r\n\r\nx" : "x") + std::to_string(i);
+        }
+        EXPECT_TRUE(HtmlParseWork(html).bounded);
+        EXPECT_EQ(HtmlToPlainText(html), expected) << formatting << " x " << attributes;
+    }
+}
+
+// Where the estimate falls short and gumbo's tree outgrows its budget, the parse is left: the text
+// is rewritten and parsed in parts, and a part that still outgrows it gives its text runs alone.
+TEST(HtmlParseBudget, ATreeOverTheBudgetIsRewrittenThenReducedToText)
+{
+    struct BudgetGuard
+    {
+        explicit BudgetGuard(size_t bytes) { SetHtmlParseBudget(bytes); }
+        ~BudgetGuard() { SetHtmlParseBudget(std::nullopt); }
+    };
+    std::string paragraphs;
+    std::string expected;
+    for (int i = 0; paragraphs.size() < (1 << 20); ++i) {
+        paragraphs += "<p>x " + std::to_string(i) + "</p>";
+        expected += (i ? "\r\n\r\nx " : "x ") + std::to_string(i);
+    }
+    const std::string cells = "<table><tr><td>" + HtmlWorkShapes::repeated("<p>cell text", 200);
+    {
+        const BudgetGuard guard(4 << 20);
+        const HtmlDocument::Work work = HtmlParseWork(paragraphs);
+        EXPECT_TRUE(work.bounded);
+        EXPECT_EQ(work.partsOverBudget, 1u); // the whole text; its parts fit
+        EXPECT_LE(work.largestPartBytes, size_t(4 << 20));
+        EXPECT_EQ(HtmlToPlainText(paragraphs), expected);
+    }
+    {
+        const BudgetGuard guard(16 << 10);
+        const HtmlDocument::Work work = HtmlParseWork(cells);
+        EXPECT_EQ(work.partsOverBudget, 2u); // the text, then the rewritten text, which cannot be cut
+        EXPECT_EQ(HtmlToPlainText(cells), HtmlWorkShapes::repeated("cell text", 200));
+    }
+    EXPECT_FALSE(HtmlParseWork(paragraphs).bounded);
+}
+
 // A rewritten text is parsed in parts, one tree at a time; the parts must give exactly the text
 // that the rewritten text gives parsed whole. Where a part could not stand on its own (a frameset
 // may still replace the body (and then there is no text), a form is still pending, the body is
@@ -237,6 +374,12 @@ TEST_P(HtmlBoundedParts, GiveTheTextOfTheWholeRewrittenText)
     EXPECT_EQ(AnsiToUtf8(text), AnsiToUtf8(HtmlToPlainText(rewritten)));
 }
 
+const char* deepDivs()
+{
+    static const std::string divs = HtmlWorkShapes::repeated("<div>", 300);
+    return divs.c_str();
+}
+
 std::string numbered(const char* before, size_t i, const char* after)
 {
     return before + std::to_string(i) + after;
@@ -269,6 +412,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false},
                     PartedShape{"body_hidden_at_the_end", "", [](size_t i) { return numbered("<b c=", i, "><p>x"); },
                                 "<body hidden>", false},
+                    PartedShape{"isindex_prompts_deep", deepDivs(),
+                                [](size_t i) {
+                                    return numbered("<isindex prompt=p", i, ">")
+                                        + "<p>a paragraph between the prompts</p>";
+                                },
+                                "", true},
                     PartedShape{"inside_a_table_cell", "<table><tr><td>",
                                 [](size_t i) { return numbered("<b c=", i, "><p>x"); }, "", false}),
     [](const testing::TestParamInfo<PartedShape>& info) { return info.param.name; });
@@ -290,6 +439,7 @@ TEST(HtmlToPlainTextManyAttributes, LateAttributesThatDecideTheTextCount)
         {"a<input" + many + " type=hidden>b", "ab"},
         {"a<input" + many + " type=text type=hidden> b", "a b"},
         {"<svg><g>x<font" + many + " color=red>y</font></g></svg>", "y"},
+        {"<isindex" + many + " prompt=find>", "find"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(HtmlParseWork(c.html).bounded);
@@ -313,7 +463,29 @@ TEST(HtmlToPlainTextLongText, ConvertsInPiecesWithoutLosingBreaks)
 // code page, and the parse work stays linear. Fixed seed, bounded count: it runs in every build.
 TEST(HtmlToPlainTextFuzz, RandomTextsConvertWithLinearWork)
 {
-    const char* const snippets[] = {"<b c=1><p>x",
+    // The formatting bomb's parts (formatting tags with many attributes, blocks that close them),
+    // the other tags that make many nodes, and comment ends.
+    const std::string bombTag = HtmlWorkShapes::distinctFormatting(1, 24);
+    const std::string bombFont = HtmlWorkShapes::distinctFormatting(1, 24, "font");
+    const std::string snippets[] = {"<b c=1><p>x",
+                                    bombTag,
+                                    bombFont,
+                                    "<p>x",
+                                    "<div>x</div>",
+                                    "<table>x</table>",
+                                    "<isindex>",
+                                    "<a>x",
+                                    "<nobr>",
+                                    "<!DOCTYPE html>",
+                                    "<!---->",
+                                    "<!-->",
+                                    "<!--->",
+                                    "<!--x--!>",
+                                    "<!--",
+                                    "--!>",
+                                    "-->",
+                                    "<!-x>",
+                                    "</ x>",
                                     "<div>",
                                     "<ul><li>",
                                     "<pre>",
