@@ -1,0 +1,150 @@
+#include "util/CharacterSteps.h"
+
+#include "util/Utf8Sequence.h"
+
+namespace {
+
+bool inRange(unsigned char b, unsigned char low, unsigned char high)
+{
+    return b >= low && b <= high;
+}
+
+size_t gb18030Length(const unsigned char* p, size_t available)
+{
+    if (!inRange(p[0], 0x81, 0xFE) || available < 2) {
+        return 1;
+    }
+    if (inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0x80, 0xFE)) {
+        return 2;
+    }
+    if (available >= 4 && inRange(p[1], 0x30, 0x39) && inRange(p[2], 0x81, 0xFE) && inRange(p[3], 0x30, 0x39)) {
+        return 4;
+    }
+    return 1;
+}
+
+size_t pairLength(bool lead, bool trail)
+{
+    return lead && trail ? 2 : 1;
+}
+
+size_t eucJpLength(const unsigned char* p, size_t available)
+{
+    if (available >= 2 && p[0] == 0x8E && inRange(p[1], 0xA1, 0xDF)) {
+        return 2;
+    }
+    if (available >= 3 && p[0] == 0x8F && inRange(p[1], 0xA1, 0xFE) && inRange(p[2], 0xA1, 0xFE)) {
+        return 3;
+    }
+    return available >= 2 && inRange(p[0], 0xA1, 0xFE) && inRange(p[1], 0xA1, 0xFE) ? 2 : 1;
+}
+
+
+} // namespace
+
+bool IsUtf16(Charset charset)
+{
+    return charset == Charset::Utf16Le || charset == Charset::Utf16Be;
+}
+
+bool HasSelfEvidentBoundaries(Charset charset)
+{
+    switch (charset) {
+    case Charset::Gbk:
+    case Charset::Gb18030:
+    case Charset::Big5:
+    case Charset::ShiftJis:
+    case Charset::EucKr:
+    case Charset::EucJp:
+    case Charset::Iso2022Jp:
+    case Charset::Utf16Le:
+    case Charset::Utf16Be:
+        return false;
+    default:
+        return true;
+    }
+}
+
+size_t CharacterLengthAt(Charset charset, const unsigned char* p, size_t available)
+{
+    if (IsUtf16(charset)) {
+        return available >= 2 ? 2 : 1;
+    }
+    if (p[0] < 0x80) {
+        return 1;
+    }
+    const bool hasTrail = available >= 2;
+    const unsigned char t = hasTrail ? p[1] : 0;
+    switch (charset) {
+    case Charset::Utf8:
+        return NextUtf8Sequence(p, available).length;
+    case Charset::Gbk:
+    case Charset::Gb18030:
+        return gb18030Length(p, available);
+    case Charset::Big5:
+        return pairLength(inRange(p[0], 0x81, 0xFE) && hasTrail, inRange(t, 0x40, 0x7E) || inRange(t, 0xA1, 0xFE));
+    case Charset::ShiftJis:
+        return pairLength((inRange(p[0], 0x81, 0x9F) || inRange(p[0], 0xE0, 0xFC)) && hasTrail,
+                          inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFC));
+    case Charset::EucKr:
+        return pairLength(inRange(p[0], 0x81, 0xFE) && hasTrail,
+                          inRange(t, 0x41, 0x5A) || inRange(t, 0x61, 0x7A) || inRange(t, 0x81, 0xFE));
+    case Charset::EucJp:
+        return eucJpLength(p, available);
+    default:
+        return 1;
+    }
+}
+
+bool IsSyncByte(Charset charset, unsigned char byte)
+{
+    switch (charset) {
+    case Charset::Gbk:
+    case Charset::Gb18030:
+        // 0x30-0x39 can be the second or fourth byte of a four-byte code.
+        return byte < 0x30 || inRange(byte, 0x3A, 0x3F);
+    case Charset::Big5:
+    case Charset::ShiftJis:
+        return byte < 0x40;
+    case Charset::EucKr:
+        return byte < 0x41;
+    case Charset::EucJp:
+        return byte < 0x80;
+    case Charset::Utf8:
+        return byte < 0x80;
+    case Charset::Iso2022Jp:
+    case Charset::Utf16Le:
+    case Charset::Utf16Be:
+        return false;
+    default:
+        return true;
+    }
+}
+
+size_t CharacterStartAt(Charset charset, const unsigned char* bytes, size_t size, size_t offset)
+{
+    if (IsUtf16(charset)) {
+        return offset & ~size_t(1);
+    }
+    if (charset == Charset::Utf8) {
+        size_t start = offset;
+        while (start > 0 && offset - start < 3 && (bytes[start] & 0xC0) == 0x80) {
+            --start;
+        }
+        return start;
+    }
+    if (HasSelfEvidentBoundaries(charset) || charset == Charset::Iso2022Jp) {
+        return offset;
+    }
+    size_t boundary = offset;
+    while (boundary > 0 && !IsSyncByte(charset, bytes[boundary - 1])) {
+        --boundary;
+    }
+    // `boundary` starts a character: the byte before it is a whole one, or it is the first byte.
+    size_t start = boundary;
+    while (boundary <= offset) {
+        start = boundary;
+        boundary += CharacterLengthAt(charset, bytes + boundary, size - boundary);
+    }
+    return start;
+}
