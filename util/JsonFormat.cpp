@@ -79,14 +79,15 @@ public:
     {
         skipBlanks();
         if (m_pos == m_size) {
-            return fail(m_pos, u8"应为 JSON 值，正文却是空的");
+            fail(m_pos, u8"应为 JSON 值，正文却是空的");
+            return true;
         }
         if (!value()) {
             return !m_cancelled;
         }
         skipBlanks();
         if (m_pos != m_size) {
-            return fail(m_pos, u8"值已结束，其后不应再有内容");
+            fail(m_pos, u8"值已结束，其后不应再有内容");
         }
         return true;
     }
