@@ -3,7 +3,11 @@
 #include "util/CharacterSteps.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -47,6 +51,27 @@ bool isWordCharacter(Charset charset, const unsigned char* p, size_t length)
     return length == 1 && isWordByte(p[0]);
 }
 
+// The first byte of [at, end) equal to `lower` once ASCII case is folded (`lower` a lower-case letter), or end.
+const unsigned char* findFoldedByte(const unsigned char* at, const unsigned char* end, unsigned char lower)
+{
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(lower));
+    for (; end - at >= 16; at += 16) {
+        const __m128i block = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))) {
+            return at + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+    }
+#endif
+    for (; at < end; ++at) {
+        if ((*at | 0x20) == lower) {
+            return at;
+        }
+    }
+    return end;
+}
+
 } // namespace
 
 // One forward pass: the last character boundary it knows, so that each candidate is checked by counting
@@ -61,6 +86,9 @@ public:
     {
         if (!HasSelfEvidentBoundaries(charset) && from < m_size) {
             m_boundary = CharacterStartAt(charset, m_bytes, m_size, from);
+        }
+        for (unsigned b = 0; b < 256; ++b) {
+            m_sync[b] = IsSyncByte(charset, static_cast<unsigned char>(b));
         }
     }
 
@@ -90,17 +118,15 @@ public:
             return false;
         }
         if (m_boundary < offset) {
-            size_t sync = offset;
-            while (sync > m_boundary && !IsSyncByte(m_charset, m_bytes[sync - 1])) {
-                --sync;
+            // The nearest sync byte before the offset saves counting the whole gap; looking for it costs
+            // no more than the gap.
+            for (size_t sync = offset; sync > m_boundary; --sync) {
+                if (m_sync[m_bytes[sync - 1]]) {
+                    m_boundary = sync - 1;
+                    break;
+                }
             }
-            if (sync > m_boundary) {
-                m_boundary = sync - 1;
-            }
-            while (m_boundary < offset) {
-                m_previous = m_boundary;
-                m_boundary += CharacterLengthAt(m_charset, m_bytes + m_boundary, m_size - m_boundary);
-            }
+            m_boundary = AdvanceToBoundary(m_charset, m_bytes, m_size, m_boundary, offset, m_previous);
         }
         return m_boundary == offset;
     }
@@ -123,6 +149,7 @@ private:
     size_t m_size;
     size_t m_boundary = 0;
     size_t m_previous = kNone;
+    std::array<bool, 256> m_sync{};
 };
 
 ByteFinder::ByteFinder(std::string pattern, Charset charset, FindOptions options)
@@ -189,6 +216,16 @@ size_t ByteFinder::candidate(std::string_view body, size_t from, size_t limit) c
     if (!m_anyFoldable) {
         const void* found = memmem(bytes + from, lastStart + length - from, m_pattern.data(), length);
         return found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes) : kNone;
+    }
+    if (m_foldable[0]) {
+        // A letter first: a vector scan for either case of it, then the rest compared.
+        const unsigned char* const end = bytes + lastStart + 1;
+        for (const unsigned char* at = bytes + from; (at = findFoldedByte(at, end, bytesOf(m_folded)[0])) < end; ++at) {
+            if (matchesAt(at)) {
+                return static_cast<size_t>(at - bytes);
+            }
+        }
+        return kNone;
     }
     for (size_t at = from; at <= lastStart;) {
         if (matchesAt(bytes + at)) {

@@ -2,6 +2,9 @@
 
 #include "util/Utf8Sequence.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool inRange(unsigned char b, unsigned char low, unsigned char high)
@@ -40,7 +43,71 @@ size_t eucJpLength(const unsigned char* p, size_t available)
 }
 
 
+size_t big5Length(const unsigned char* p, size_t available)
+{
+    return pairLength(inRange(p[0], 0x81, 0xFE) && available >= 2, inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0xA1, 0xFE));
+}
+
+size_t shiftJisLength(const unsigned char* p, size_t available)
+{
+    return pairLength((inRange(p[0], 0x81, 0x9F) || inRange(p[0], 0xE0, 0xFC)) && available >= 2,
+                      inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0x80, 0xFC));
+}
+
+size_t eucKrLength(const unsigned char* p, size_t available)
+{
+    return pairLength(inRange(p[0], 0x81, 0xFE) && available >= 2,
+                      inRange(p[1], 0x41, 0x5A) || inRange(p[1], 0x61, 0x7A) || inRange(p[1], 0x81, 0xFE));
+}
+
+template <typename Length>
+size_t advance(const unsigned char* bytes, size_t size, size_t boundary, size_t target, size_t& previous,
+               Length length)
+{
+    while (boundary < target) {
+        if (target - boundary > 8) {
+            uint64_t eight;
+            std::memcpy(&eight, bytes + boundary, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                previous = boundary + 7;
+                boundary += 8;
+                continue;
+            }
+        }
+        previous = boundary;
+        boundary += bytes[boundary] < 0x80 ? 1 : length(bytes + boundary, size - boundary);
+    }
+    return boundary;
+}
+
 } // namespace
+
+size_t AdvanceToBoundary(Charset charset, const unsigned char* bytes, size_t size, size_t boundary, size_t target,
+                         size_t& previous)
+{
+    target = target < size ? target : size;
+    switch (charset) {
+    case Charset::Gbk:
+    case Charset::Gb18030:
+        return advance(bytes, size, boundary, target, previous,
+                       [](const unsigned char* p, size_t available) { return gb18030Length(p, available); });
+    case Charset::Big5:
+        return advance(bytes, size, boundary, target, previous,
+                       [](const unsigned char* p, size_t available) { return big5Length(p, available); });
+    case Charset::ShiftJis:
+        return advance(bytes, size, boundary, target, previous,
+                       [](const unsigned char* p, size_t available) { return shiftJisLength(p, available); });
+    case Charset::EucKr:
+        return advance(bytes, size, boundary, target, previous,
+                       [](const unsigned char* p, size_t available) { return eucKrLength(p, available); });
+    case Charset::EucJp:
+        return advance(bytes, size, boundary, target, previous,
+                       [](const unsigned char* p, size_t available) { return eucJpLength(p, available); });
+    default:
+        return advance(bytes, size, boundary, target, previous,
+                       [charset](const unsigned char* p, size_t available) { return CharacterLengthAt(charset, p, available); });
+    }
+}
 
 bool IsUtf16(Charset charset)
 {
@@ -73,8 +140,6 @@ size_t CharacterLengthAt(Charset charset, const unsigned char* p, size_t availab
     if (p[0] < 0x80) {
         return 1;
     }
-    const bool hasTrail = available >= 2;
-    const unsigned char t = hasTrail ? p[1] : 0;
     switch (charset) {
     case Charset::Utf8:
         return NextUtf8Sequence(p, available).length;
@@ -82,13 +147,11 @@ size_t CharacterLengthAt(Charset charset, const unsigned char* p, size_t availab
     case Charset::Gb18030:
         return gb18030Length(p, available);
     case Charset::Big5:
-        return pairLength(inRange(p[0], 0x81, 0xFE) && hasTrail, inRange(t, 0x40, 0x7E) || inRange(t, 0xA1, 0xFE));
+        return big5Length(p, available);
     case Charset::ShiftJis:
-        return pairLength((inRange(p[0], 0x81, 0x9F) || inRange(p[0], 0xE0, 0xFC)) && hasTrail,
-                          inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFC));
+        return shiftJisLength(p, available);
     case Charset::EucKr:
-        return pairLength(inRange(p[0], 0x81, 0xFE) && hasTrail,
-                          inRange(t, 0x41, 0x5A) || inRange(t, 0x61, 0x7A) || inRange(t, 0x81, 0xFE));
+        return eucKrLength(p, available);
     case Charset::EucJp:
         return eucJpLength(p, available);
     default:

@@ -27,3 +27,9 @@ bool IsUtf16(Charset charset);
 // it known without context; `offset` itself when it starts one. For UTF-16, the even offset at or below it.
 // The count is bounded by the distance to the nearest sync byte, at most the line.
 size_t CharacterStartAt(Charset charset, const unsigned char* bytes, size_t size, size_t offset);
+
+// From the boundary `boundary` on, the first boundary at or after `target` (at most `size`); `previous` gets
+// the start of the character before it (left as it is when `boundary` is already there). Runs of ASCII go
+// eight bytes a step.
+size_t AdvanceToBoundary(Charset charset, const unsigned char* bytes, size_t size, size_t boundary, size_t target,
+                         size_t& previous);
