@@ -117,6 +117,6 @@ int main()
     report("GB18030, \"a\" any case (trail bytes rejected)", chinese, "a", Charset::Gb18030, {false, false});
     report("UTF-8 of the same, \"中国\"", AnsiToUtf8(chinese), u8"中国", Charset::Utf8, {true, false});
     const std::string oneLine = chineseBody(false);
-    report("GB18030 one line, no sync byte, \"A\"", oneLine, "A", Charset::Gb18030, {true, false});
+    report("GB18030 one line, no break, \"A\"", oneLine, "A", Charset::Gb18030, {true, false});
     return 0;
 }

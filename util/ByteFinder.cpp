@@ -75,7 +75,7 @@ const unsigned char* findFoldedByte(const unsigned char* at, const unsigned char
 } // namespace
 
 // One forward pass: the last character boundary it knows, so that each candidate is checked by counting
-// on from there (or from a sync byte nearer to it), never from the line start again.
+// on from there (or from a nearer byte that ends one), never from the line start again.
 class ByteFinder::Scan
 {
 public:
@@ -88,7 +88,7 @@ public:
             m_boundary = CharacterStartAt(charset, m_bytes, m_size, from);
         }
         for (unsigned b = 0; b < 256; ++b) {
-            m_sync[b] = IsSyncByte(charset, static_cast<unsigned char>(b));
+            m_endsCharacter[b] = EndsCharacter(charset, static_cast<unsigned char>(b));
         }
     }
 
@@ -118,11 +118,12 @@ public:
             return false;
         }
         if (m_boundary < offset) {
-            // The nearest sync byte before the offset saves counting the whole gap; looking for it costs
-            // no more than the gap.
-            for (size_t sync = offset; sync > m_boundary; --sync) {
-                if (m_sync[m_bytes[sync - 1]]) {
-                    m_boundary = sync - 1;
+            // The nearest byte before the offset that ends a character saves counting the whole gap;
+            // looking for it costs no more than the gap.
+            for (size_t after = offset; after > m_boundary; --after) {
+                if (m_endsCharacter[m_bytes[after - 1]]) {
+                    m_boundary = after;
+                    m_previous = kNone;
                     break;
                 }
             }
@@ -149,7 +150,7 @@ private:
     size_t m_size;
     size_t m_boundary = 0;
     size_t m_previous = kNone;
-    std::array<bool, 256> m_sync{};
+    std::array<bool, 256> m_endsCharacter{};
 };
 
 ByteFinder::ByteFinder(std::string pattern, Charset charset, FindOptions options)

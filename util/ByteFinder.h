@@ -12,7 +12,7 @@
 // A plain search over held bytes: the pattern is given as bytes in the body's charset, and a match counts
 // only where it starts and ends on character boundaries, so that the trail byte of a GBK, Big5 or Shift_JIS pair
 // (GBK C4 41 holds no "A") or the middle of a UTF-16 unit is never taken. Boundaries are counted from the
-// nearest byte that can only be a whole character (a line break, most ASCII punctuation; see
+// nearest byte that always ends a character (ASCII, a trail byte that can be no lead; see
 // util/CharacterSteps.h), and a forward pass keeps the boundary it reached, so that the work per byte stays
 // bounded however the matches fall.
 //

@@ -159,20 +159,20 @@ size_t CharacterLengthAt(Charset charset, const unsigned char* p, size_t availab
     }
 }
 
-bool IsSyncByte(Charset charset, unsigned char byte)
+bool EndsCharacter(Charset charset, unsigned char byte)
 {
     switch (charset) {
     case Charset::Gbk:
     case Charset::Gb18030:
-        // 0x30-0x39 can be the second or fourth byte of a four-byte code.
-        return byte < 0x30 || inRange(byte, 0x3A, 0x3F);
+        // 0x30-0x39 can be the second byte of a four-byte code.
+        return (byte < 0x81 && !inRange(byte, 0x30, 0x39)) || byte == 0xFF;
     case Charset::Big5:
-    case Charset::ShiftJis:
-        return byte < 0x40;
     case Charset::EucKr:
-        return byte < 0x41;
+        return byte < 0x81 || byte == 0xFF;
+    case Charset::ShiftJis:
+        return !inRange(byte, 0x81, 0x9F) && !inRange(byte, 0xE0, 0xFC);
     case Charset::EucJp:
-        return byte < 0x80;
+        return byte < 0xA1 && byte != 0x8E && byte != 0x8F;
     case Charset::Utf8:
         return byte < 0x80;
     case Charset::Iso2022Jp:
@@ -200,10 +200,10 @@ size_t CharacterStartAt(Charset charset, const unsigned char* bytes, size_t size
         return offset;
     }
     size_t boundary = offset;
-    while (boundary > 0 && !IsSyncByte(charset, bytes[boundary - 1])) {
+    while (boundary > 0 && !EndsCharacter(charset, bytes[boundary - 1])) {
         --boundary;
     }
-    // `boundary` starts a character: the byte before it is a whole one, or it is the first byte.
+    // `boundary` starts a character: the byte before it ends one, or it is the first byte.
     size_t start = boundary;
     while (boundary <= offset) {
         start = boundary;

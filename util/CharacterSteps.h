@@ -6,16 +6,16 @@
 
 // Where characters start in the bytes of a body, by the shape of each charset's byte sequences (lead and
 // trail ranges), without its tables. A lead byte followed by a byte of its trail range is one character
-// even where the pair names none; any byte that fits no sequence is a character of its own. Bytes at or
-// above `syncByte`'s answer can be inside a character; a byte it accepts is always a whole one, whatever
-// came before it, so that a line start (after LF) or such a byte is a known boundary to count from.
+// even where the pair names none; any byte that fits no sequence is a character of its own. A byte that can
+// be no lead byte (and no middle byte of a longer code) always ends a character, whatever came before it:
+// so the byte after it, as after a line break, is a known boundary to count from.
 
 // Bytes taken by the character at `bytes`, of which `available` (at least 1) are there. UTF-16 takes two;
 // ISO-2022-JP, whose meaning hangs on shift state, steps one byte at a time.
 size_t CharacterLengthAt(Charset charset, const unsigned char* bytes, size_t available);
 
-// Whether `byte` can only be a whole single-byte character in `charset` (never a lead or a trail).
-bool IsSyncByte(Charset charset, unsigned char byte);
+// Whether `byte` always ends a character in `charset` (it is a single-byte character or a trail byte).
+bool EndsCharacter(Charset charset, unsigned char byte);
 
 // Whether every character of `charset` is one byte, or a UTF-8 sequence (both find their boundaries
 // without counting from a line start).
@@ -25,7 +25,7 @@ bool IsUtf16(Charset charset);
 
 // The start of the character that holds `offset` (below `size`), counted from the nearest boundary before
 // it known without context; `offset` itself when it starts one. For UTF-16, the even offset at or below it.
-// The count is bounded by the distance to the nearest sync byte, at most the line.
+// The count is bounded by the distance to the nearest byte that ends a character, at most the line.
 size_t CharacterStartAt(Charset charset, const unsigned char* bytes, size_t size, size_t offset);
 
 // From the boundary `boundary` on, the first boundary at or after `target` (at most `size`); `previous` gets
