@@ -71,7 +71,8 @@ public:
         , m_progress(progress)
         , m_budget(body.size() * 3 + (size_t(1) << 20))
     {
-        m_out.reserve(body.size() + body.size() / 2 + 64);
+        // Pages beyond what is written are never touched; regrowing a large text would copy it all.
+        m_out.reserve(body.size() * 2 + 64);
     }
 
     // False when cancelled; otherwise the text or the first error.
