@@ -2,6 +2,7 @@
 
 #include "util/AnsiCodePage.h"
 #include "util/CharacterSteps.h"
+#include "util/TextPosition.h"
 #include "util/fast/Gb18030Encoder.h"
 
 #include <algorithm>
@@ -415,20 +416,9 @@ private:
 
 std::string errorNote(std::string_view body, Charset charset, const JsonError& error)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
     const size_t offset = std::min(error.offset, body.size());
-    size_t line = 1;
-    size_t lineStart = 0;
-    for (const unsigned char* p = bytes; (p = static_cast<const unsigned char*>(std::memchr(p, '\n', offset - (p - bytes))));) {
-        ++line;
-        ++p;
-        lineStart = static_cast<size_t>(p - bytes);
-    }
-    size_t column = 1;
-    for (size_t i = lineStart; i < offset; ++column) {
-        i += CharacterLengthAt(charset, bytes + i, body.size() - i);
-    }
-    return Utf8ToAnsi(std::string(u8"JSON 第 ") + std::to_string(line) + u8" 行第 " + std::to_string(column)
+    const TextPosition at = PositionOfOffset(body, charset, offset);
+    return Utf8ToAnsi(std::string(u8"JSON 第 ") + std::to_string(at.line) + u8" 行第 " + std::to_string(at.column)
                       + u8" 列（第 " + std::to_string(offset) + u8" 字节）有误：" + error.expected);
 }
 
