@@ -22,8 +22,21 @@ constexpr size_t kBodySize = size_t(100) * 1000 * 1000;
 std::string asciiBody(int needleEvery)
 {
     std::mt19937 random(22);
-    static const char* words[] = {"<div class=\"item\">", "the", "quick", "brown", "fox", "jumps", "over",
-                                  "lazy", "dog", "</div>\n", "Lorem", "ipsum", "dolor", "sit", "amet,"};
+    static const char* words[] = {"<div class=\"item\">",
+                                  "the",
+                                  "quick",
+                                  "brown",
+                                  "fox",
+                                  "jumps",
+                                  "over",
+                                  "lazy",
+                                  "dog",
+                                  "</div>\n",
+                                  "Lorem",
+                                  "ipsum",
+                                  "dolor",
+                                  "sit",
+                                  "amet,"};
     std::string body;
     body.reserve(kBodySize + 64);
     for (long n = 0; body.size() < kBodySize; ++n) {
@@ -78,8 +91,7 @@ double bestSeconds(const std::function<size_t()>& run, size_t& result)
     return best;
 }
 
-void report(const char* name, const std::string& body, const std::string& pattern, Charset charset,
-            FindOptions options)
+void report(const char* name, const std::string& body, const std::string& pattern, Charset charset, FindOptions options)
 {
     size_t yardstickCount = 0;
     const double yardstick = bestSeconds([&] { return memmemCount(body, pattern); }, yardstickCount);
@@ -93,9 +105,10 @@ void report(const char* name, const std::string& body, const std::string& patter
             return match ? match->offset : 0;
         },
         lastOffset);
-    std::printf("%-44s memmem %7.1f ms (%8zu)  count %7.1f ms (%8zu) = %5.2fx memmem, %6.0f MB/s  last match %6.2f ms\n",
-                name, yardstick * 1000, yardstickCount, counted * 1000, count, counted / yardstick,
-                body.size() / counted / 1e6, lastNext * 1000);
+    std::printf(
+        "%-44s memmem %7.1f ms (%8zu)  count %7.1f ms (%8zu) = %5.2fx memmem, %6.0f MB/s  last match %6.2f ms\n", name,
+        yardstick * 1000, yardstickCount, counted * 1000, count, counted / yardstick, body.size() / counted / 1e6,
+        lastNext * 1000);
 }
 
 } // namespace

@@ -52,8 +52,8 @@ double bestSeconds(const std::function<size_t()>& run)
 size_t countLines(const std::string& body)
 {
     size_t lines = 1;
-    for (const char* p = body.data(); (p = static_cast<const char*>(std::memchr(p, '\n', body.data() + body.size() - p)));
-         ++p) {
+    for (const char* p = body.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', body.data() + body.size() - p))); ++p) {
         ++lines;
     }
     return lines;

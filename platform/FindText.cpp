@@ -60,7 +60,8 @@ CodeTable makeCodeTable(Charset charset)
     if (charset == Charset::EucJp) {
         for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) {
             for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-                addIfOneCharacter(table, std::string{'\x8F', static_cast<char>(lead), static_cast<char>(trail)}, charset);
+                addIfOneCharacter(table, std::string{'\x8F', static_cast<char>(lead), static_cast<char>(trail)},
+                                  charset);
             }
         }
     }
@@ -181,7 +182,8 @@ RegexFinder::Piece RegexFinder::pieceAt(std::string_view body, size_t offset) co
         }
         begin = lineStart;
         while (true) {
-            const size_t cut = CharacterStartAt(m_charset, bytes, body.size(), std::min(body.size() - 1, begin + kMaxPiece));
+            const size_t cut
+                = CharacterStartAt(m_charset, bytes, body.size(), std::min(body.size() - 1, begin + kMaxPiece));
             if (cut > offset || cut <= begin) {
                 break;
             }

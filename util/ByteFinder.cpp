@@ -167,8 +167,9 @@ ByteFinder::ByteFinder(std::string pattern, Charset charset, FindOptions options
         const size_t length = CharacterLengthAt(charset, p + i, size - i);
         // In UTF-16 the letter is the unit's low byte, with a zero high byte beside it.
         const size_t letterAt = charset == Charset::Utf16Le ? i : i + 1;
-        const bool letter = IsUtf16(charset) ? length == 2 && unitAt(charset, p + i) < 0x80 && isAsciiLetter(p[letterAt])
-                                             : length == 1 && isAsciiLetter(p[i]);
+        const bool letter = IsUtf16(charset)
+            ? length == 2 && unitAt(charset, p + i) < 0x80 && isAsciiLetter(p[letterAt])
+            : length == 1 && isAsciiLetter(p[i]);
         if (letter && !m_options.matchCase) {
             const size_t at = IsUtf16(charset) ? letterAt : i;
             m_foldable[at] = true;
@@ -304,7 +305,8 @@ std::optional<size_t> ByteFinder::count(std::string_view body, const WorkProgres
     Scan scan(m_charset, body, 0);
     size_t total = 0;
     size_t from = 0;
-    for (size_t chunkEnd = std::min(body.size(), kCountChunk);; chunkEnd = std::min(body.size(), chunkEnd + kCountChunk)) {
+    for (size_t chunkEnd = std::min(body.size(), kCountChunk);;
+         chunkEnd = std::min(body.size(), chunkEnd + kCountChunk)) {
         if (progress.cancelled()) {
             return std::nullopt;
         }

@@ -42,10 +42,10 @@ size_t eucJpLength(const unsigned char* p, size_t available)
     return available >= 2 && inRange(p[0], 0xA1, 0xFE) && inRange(p[1], 0xA1, 0xFE) ? 2 : 1;
 }
 
-
 size_t big5Length(const unsigned char* p, size_t available)
 {
-    return pairLength(inRange(p[0], 0x81, 0xFE) && available >= 2, inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0xA1, 0xFE));
+    return pairLength(inRange(p[0], 0x81, 0xFE) && available >= 2,
+                      inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0xA1, 0xFE));
 }
 
 size_t shiftJisLength(const unsigned char* p, size_t available)
@@ -61,8 +61,7 @@ size_t eucKrLength(const unsigned char* p, size_t available)
 }
 
 template <typename Length>
-size_t advance(const unsigned char* bytes, size_t size, size_t boundary, size_t target, size_t& previous,
-               Length length)
+size_t advance(const unsigned char* bytes, size_t size, size_t boundary, size_t target, size_t& previous, Length length)
 {
     while (boundary < target) {
         if (target - boundary > 8) {
@@ -104,8 +103,9 @@ size_t AdvanceToBoundary(Charset charset, const unsigned char* bytes, size_t siz
         return advance(bytes, size, boundary, target, previous,
                        [](const unsigned char* p, size_t available) { return eucJpLength(p, available); });
     default:
-        return advance(bytes, size, boundary, target, previous,
-                       [charset](const unsigned char* p, size_t available) { return CharacterLengthAt(charset, p, available); });
+        return advance(bytes, size, boundary, target, previous, [charset](const unsigned char* p, size_t available) {
+            return CharacterLengthAt(charset, p, available);
+        });
     }
 }
 

@@ -67,7 +67,8 @@ public:
         : m_in(reinterpret_cast<const unsigned char*>(body.data()))
         , m_size(body.size())
         , m_charset(charset)
-        , m_unescape(options.unescape && (charset == Charset::Utf8 || charset == Charset::Gb18030 || charset == Charset::Gbk))
+        , m_unescape(options.unescape
+                     && (charset == Charset::Utf8 || charset == Charset::Gb18030 || charset == Charset::Gbk))
         , m_asciiTrails(!HasSelfEvidentBoundaries(charset))
         , m_progress(progress)
         , m_budget(body.size() * 3 + (size_t(1) << 20))
@@ -168,8 +169,9 @@ private:
             case Expect::FirstKey:
             case Expect::Key:
                 if (c != '"') {
-                    return fail(m_pos, expect == Expect::Key && c == '}' ? u8"应为键名（“}”前不能有逗号）"
-                                                                         : u8"应为用双引号括起的键名");
+                    return fail(m_pos,
+                                expect == Expect::Key && c == '}' ? u8"应为键名（“}”前不能有逗号）"
+                                                                  : u8"应为用双引号括起的键名");
                 }
                 if (!string()) {
                     return false;
@@ -382,8 +384,8 @@ private:
                 length = 12;
             }
         }
-        const bool keep = !m_unescape || codePoint < 0x20 || codePoint == 0x7F || codePoint == '"'
-            || codePoint == '\\' || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
+        const bool keep = !m_unescape || codePoint < 0x20 || codePoint == 0x7F || codePoint == '"' || codePoint == '\\'
+            || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
         if (!keep) {
             m_out.append(reinterpret_cast<const char*>(m_in + copiedTo), m_pos - copiedTo);
             if (m_charset == Charset::Utf8) {

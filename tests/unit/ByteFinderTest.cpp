@@ -69,26 +69,42 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"GbkTrailIsNotAsciiWithAnyCase", Charset::Gbk, "\xC4\x61 a", "A", kAnyCase, {3}},
         // A pattern that starts with a trail byte value is not matched across two characters.
         FindCase{"GbkPairNotInTheMiddle", Charset::Gb18030, "\xB0\xA1\xB0\xA2", "\xA1\xB0", kExact, {}},
-        FindCase{"GbkLongRunWithoutSync", Charset::Gb18030, std::string("\xD6\xD0\xB9\xFA\xD6\xD0", 6), "\xB9\xFA",
-                 kExact, {2}},
+        FindCase{"GbkLongRunWithoutSync",
+                 Charset::Gb18030,
+                 std::string("\xD6\xD0\xB9\xFA\xD6\xD0", 6),
+                 "\xB9\xFA",
+                 kExact,
+                 {2}},
         // A pattern that is only the start of a four-byte code matches where it is not cut from the rest.
         FindCase{"Gb18030FourByte", Charset::Gb18030, "\x81\x30\x81\x30x\x81\x30", "\x81\x30", kExact, {5}},
-        FindCase{"Gb18030WholeFourByte", Charset::Gb18030, "\x81\x30\x81\x30x\x81\x30", "\x81\x30\x81\x30", kExact, {0}},
+        FindCase{
+            "Gb18030WholeFourByte", Charset::Gb18030, "\x81\x30\x81\x30x\x81\x30", "\x81\x30\x81\x30", kExact, {0}},
         FindCase{"Big5TrailIsNotAscii", Charset::Big5, "\xA4\x40@", "@", kExact, {2}},
         FindCase{"ShiftJisTrailIsNotAscii", Charset::ShiftJis, "\x83\x5C\\", "\\", kExact, {2}},
-        FindCase{"EucKrTrailIsNotAscii", Charset::EucKr, "\x81\x41" "A", "A", kExact, {2}},
+        FindCase{"EucKrTrailIsNotAscii",
+                 Charset::EucKr,
+                 "\x81\x41"
+                 "A",
+                 "A",
+                 kExact,
+                 {2}},
         FindCase{"Utf8Chinese", Charset::Utf8, "\xE4\xBD\xA0\xE5\xA5\xBD \xE4\xBD\xA0", "\xE4\xBD\xA0", kExact, {0, 7}},
         // Bytes 3-4 and 5-6 read "A" across two units.
-        FindCase{"Utf16LeUnitsOnly", Charset::Utf16Le, std::string("A\0\0A\0A\0\0", 8), std::string("A\0", 2),
-                 kExact, {0}},
-        FindCase{"Utf16BeAnyCase", Charset::Utf16Be, std::string("\0a\0B", 4), std::string("\0A\0b", 4), kAnyCase,
-                 {0}},
+        FindCase{
+            "Utf16LeUnitsOnly", Charset::Utf16Le, std::string("A\0\0A\0A\0\0", 8), std::string("A\0", 2), kExact, {0}},
+        FindCase{"Utf16BeAnyCase", Charset::Utf16Be, std::string("\0a\0B", 4), std::string("\0A\0b", 4), kAnyCase, {0}},
         FindCase{"AnyCaseAscii", Charset::Windows1252, "Find FIND find", "find", kAnyCase, {0, 5, 10}},
         FindCase{"MatchCaseAscii", Charset::Windows1252, "Find FIND find", "find", kExact, {10}},
         FindCase{"NoOverlap", Charset::Utf8, "aaaaa", "aa", kExact, {0, 2}},
         FindCase{"WholeWord", Charset::Utf8, "cat cats _cat cat. (cat)", "cat", kWord, {0, 14, 20}},
         // Non-ASCII characters separate words, and a GBK trail byte before the match is no letter.
-        FindCase{"WholeWordAfterChinese", Charset::Gbk, "\xC4\x61" "cat", "cat", kWord, {2}},
+        FindCase{"WholeWordAfterChinese",
+                 Charset::Gbk,
+                 "\xC4\x61"
+                 "cat",
+                 "cat",
+                 kWord,
+                 {2}},
         FindCase{"WholeWordPatternEdgeNotWord", Charset::Utf8, "a-b", "-", kWord, {1}},
         FindCase{"None", Charset::Utf8, "nothing here", "zz", kExact, {}},
         FindCase{"EmptyPatternFindsNothing", Charset::Utf8, "abc", "", kExact, {}}),
@@ -126,8 +142,8 @@ TEST(ByteFinder, AgreesWithANaivePassOnRandomMultiByteBodies)
             for (int i = 0; i < 300; ++i) {
                 body += alphabet[random() % alphabet.size()];
             }
-            for (const std::string& pattern : {std::string("A"), std::string("\xC4\x41"), std::string("\xA1\xB0"),
-                                               std::string("\x81\x30")}) {
+            for (const std::string& pattern :
+                 {std::string("A"), std::string("\xC4\x41"), std::string("\xA1\xB0"), std::string("\x81\x30")}) {
                 const ByteFinder finder(pattern, charset, kExact);
                 const std::vector<size_t> expected = naiveMatches(body, pattern, charset);
                 ASSERT_EQ(allMatches(finder, body), expected) << CharsetDisplayName(charset);

@@ -1,5 +1,5 @@
-#include "platform/CharsetDecoder.h"
 #include "platform/FindText.h"
+#include "platform/CharsetDecoder.h"
 
 #include <QString>
 #include <gtest/gtest.h>

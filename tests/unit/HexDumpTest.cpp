@@ -91,7 +91,9 @@ TEST(HexDump, MatchesXxdForEveryByteValue)
 
 TEST(HexDump, LaysOutOneLine)
 {
-    const std::string body("Hi\x00\xFF" "0123456789ABCDEFG", 21);
+    const std::string body("Hi\x00\xFF"
+                           "0123456789ABCDEFG",
+                           21);
     EXPECT_EQ(HexDumpLine(body, 0), "00000000  48 69 00 ff 30 31 32 33  34 35 36 37 38 39 41 42  Hi..0123456789AB");
     EXPECT_EQ(HexDumpLine(body, 1), "00000010  43 44 45 46 47" + std::string(36, ' ') + "CDEFG");
     EXPECT_EQ(HexDumpLine(body, 2), "");

@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JsonFormat, WritesEscapesOutWhenAsked)
 {
     const std::string body = R"(["\u4F60\u597d \uD83D\uDE00 \uD800 \uDC00x \u0000 \u001f \u0022 \u005C \u0041"])";
-    EXPECT_EQ(formatted(body, true),
-              u8"[\n  \"你好 😀 \\uD800 \\uDC00x \\u0000 \\u001f \\u0022 \\u005C A\"\n]");
+    EXPECT_EQ(formatted(body, true), u8"[\n  \"你好 😀 \\uD800 \\uDC00x \\u0000 \\u001f \\u0022 \\u005C A\"\n]");
     // GB18030 bodies get GB18030 bytes; others keep the escape.
     EXPECT_EQ(formatted(R"("\u4F60")", true, Charset::Gb18030), "\"\xC4\xE3\"");
     EXPECT_EQ(formatted(R"("\u4F60")", true, Charset::Big5), R"("\u4F60")");
@@ -102,18 +101,27 @@ TEST_P(JsonBroken, ShowsAsItIsWithTheFirstError)
 INSTANTIATE_TEST_SUITE_P(
     Corpus, JsonBroken,
     ::testing::Values(
-        BrokenCase{"UnterminatedString", "{\"a\": \"abc", u8"JSON 第 1 行第 7 列（第 6 字节）有误：字符串没有结束的双引号"},
-        BrokenCase{"TrailingCommaInObject", "{\"a\":1,}", u8"JSON 第 1 行第 8 列（第 7 字节）有误：应为键名（“}”前不能有逗号）"},
-        BrokenCase{"TrailingCommaInArray", "[1,\n2,\n]", u8"JSON 第 3 行第 1 列（第 7 字节）有误：应为值（“]”前不能有逗号）"},
+        BrokenCase{"UnterminatedString", "{\"a\": \"abc",
+                   u8"JSON 第 1 行第 7 列（第 6 字节）有误：字符串没有结束的双引号"},
+        BrokenCase{"TrailingCommaInObject", "{\"a\":1,}",
+                   u8"JSON 第 1 行第 8 列（第 7 字节）有误：应为键名（“}”前不能有逗号）"},
+        BrokenCase{"TrailingCommaInArray", "[1,\n2,\n]",
+                   u8"JSON 第 3 行第 1 列（第 7 字节）有误：应为值（“]”前不能有逗号）"},
         BrokenCase{"MissingColon", "{\"a\" 1}", u8"JSON 第 1 行第 6 列（第 5 字节）有误：应为“:”"},
-        BrokenCase{"GarbageAfterTheValue", "{} x", u8"JSON 第 1 行第 4 列（第 3 字节）有误：值已结束，其后不应再有内容"},
+        BrokenCase{"GarbageAfterTheValue", "{} x",
+                   u8"JSON 第 1 行第 4 列（第 3 字节）有误：值已结束，其后不应再有内容"},
         BrokenCase{"ColumnsCountCharacters", u8"[\"你好\" 1]", u8"JSON 第 1 行第 7 列（第 10 字节）有误：应为“,”或“]”"},
         BrokenCase{"CutShort", "{\"a\":[1,", u8"JSON 第 1 行第 9 列（第 8 字节）有误：正文提前结束：应为值"},
-        BrokenCase{"BadEscape", R"(["\x"])", u8R"(JSON 第 1 行第 3 列（第 2 字节）有误：无效的转义序列（应为 \" \\ \/ \b \f \n \r \t 或 \uXXXX）)"},
-        BrokenCase{"ShortUnicodeEscape", R"(["\u12"])", u8R"(JSON 第 1 行第 3 列（第 2 字节）有误：\u 后应为 4 个十六进制数位)"},
-        BrokenCase{"RawControlCharacter", "[\"a\tb\"]", u8"JSON 第 1 行第 4 列（第 3 字节）有误：字符串中不能有未转义的控制字符"},
+        BrokenCase{
+            "BadEscape", R"(["\x"])",
+            u8R"(JSON 第 1 行第 3 列（第 2 字节）有误：无效的转义序列（应为 \" \\ \/ \b \f \n \r \t 或 \uXXXX）)"},
+        BrokenCase{"ShortUnicodeEscape", R"(["\u12"])",
+                   u8R"(JSON 第 1 行第 3 列（第 2 字节）有误：\u 后应为 4 个十六进制数位)"},
+        BrokenCase{"RawControlCharacter", "[\"a\tb\"]",
+                   u8"JSON 第 1 行第 4 列（第 3 字节）有误：字符串中不能有未转义的控制字符"},
         BrokenCase{"LeadingZeroThenDigit", "[01]", u8"JSON 第 1 行第 3 列（第 2 字节）有误：应为“,”或“]”"},
-        BrokenCase{"BareWord", "[nul]", u8"JSON 第 1 行第 2 列（第 1 字节）有误：应为值（对象、数组、字符串、数字、true、false 或 null）"},
+        BrokenCase{"BareWord", "[nul]",
+                   u8"JSON 第 1 行第 2 列（第 1 字节）有误：应为值（对象、数组、字符串、数字、true、false 或 null）"},
         BrokenCase{"Empty", "  ", u8"JSON 第 1 行第 3 列（第 2 字节）有误：应为 JSON 值，正文却是空的"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
@@ -129,7 +137,8 @@ TEST(JsonFormat, NestsAHundredThousandLevelsWithBoundedIndentation)
     EXPECT_EQ(text.find(std::string(65, ' ')), std::string::npos);
     EXPECT_EQ(text.back(), ']');
 
-    EXPECT_EQ(noteOf(std::string(kDepth, '[')), u8"JSON 第 1 行第 100001 列（第 100000 字节）有误：正文提前结束：应为值");
+    EXPECT_EQ(noteOf(std::string(kDepth, '[')),
+              u8"JSON 第 1 行第 100001 列（第 100000 字节）有误：正文提前结束：应为值");
 }
 
 TEST(JsonFormat, StopsWhenCancelledAndReportsProgress)

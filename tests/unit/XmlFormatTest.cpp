@@ -1,6 +1,6 @@
+#include "util/XmlFormat.h"
 #include "platform/BodyFormat.h"
 #include "util/AnsiCodePage.h"
-#include "util/XmlFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,10 @@ TEST(XmlFormat, IndentsAndKeepsEveryTokenAsWritten)
     const std::string body = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"x>y\">]><r a='1 > 0'><!-- a <b> -->"
                              "<b>x &amp; &#x4F60; &e;</b><c><![CDATA[<not a tag> ]] ]]><d/>\n  tail  \n</c>"
                              "<e></e></r>";
-    EXPECT_EQ(formatted(body), "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x>y\">]>\n<r a='1 > 0'>\n"
-                               "  <!-- a <b> -->\n  <b>x &amp; &#x4F60; &e;</b>\n  <c>\n    <![CDATA[<not a tag> ]] ]]>\n"
-                               "    <d/>\n    tail\n  </c>\n  <e></e>\n</r>");
+    EXPECT_EQ(formatted(body),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"x>y\">]>\n<r a='1 > 0'>\n"
+              "  <!-- a <b> -->\n  <b>x &amp; &#x4F60; &e;</b>\n  <c>\n    <![CDATA[<not a tag> ]] ]]>\n"
+              "    <d/>\n    tail\n  </c>\n  <e></e>\n</r>");
 }
 
 TEST(XmlFormat, KeepsChineseAndGbkBytes)
@@ -101,15 +102,14 @@ TEST(BodyFormat, DetectsJsonAndXml)
         const char* body;
         BodyFormatKind kind;
     };
-    for (const Case& c : {Case{"application/json; charset=utf-8", "x", BodyFormatKind::Json},
-                          Case{"Application/JSON", "", BodyFormatKind::Json},
-                          Case{"text/json", "", BodyFormatKind::Json},
-                          Case{"application/problem+json", "", BodyFormatKind::Json},
-                          Case{"application/xml", "{", BodyFormatKind::Xml}, Case{"text/xml", "", BodyFormatKind::Xml},
-                          Case{"application/atom+xml;charset=gbk", "", BodyFormatKind::Xml},
-                          Case{"text/plain", " \r\n [1]", BodyFormatKind::Json},
-                          Case{"", "\xEF\xBB\xBF{}", BodyFormatKind::Json}, Case{"", "\n<a/>", BodyFormatKind::Xml},
-                          Case{"text/html", "hello", BodyFormatKind::Neither}, Case{"", "   ", BodyFormatKind::Neither}}) {
+    for (const Case& c :
+         {Case{"application/json; charset=utf-8", "x", BodyFormatKind::Json},
+          Case{"Application/JSON", "", BodyFormatKind::Json}, Case{"text/json", "", BodyFormatKind::Json},
+          Case{"application/problem+json", "", BodyFormatKind::Json}, Case{"application/xml", "{", BodyFormatKind::Xml},
+          Case{"text/xml", "", BodyFormatKind::Xml}, Case{"application/atom+xml;charset=gbk", "", BodyFormatKind::Xml},
+          Case{"text/plain", " \r\n [1]", BodyFormatKind::Json}, Case{"", "\xEF\xBB\xBF{}", BodyFormatKind::Json},
+          Case{"", "\n<a/>", BodyFormatKind::Xml}, Case{"text/html", "hello", BodyFormatKind::Neither},
+          Case{"", "   ", BodyFormatKind::Neither}}) {
         EXPECT_EQ(DetectBodyFormat(c.contentType, c.body), c.kind) << c.contentType << " " << c.body;
     }
     EXPECT_EQ(noteOf("plain words", "text/plain"), u8"正文既不是 JSON 也不是 XML，按原样显示");
