@@ -327,6 +327,11 @@ std::optional<size_t> ByteFinder::count(std::string_view body, const WorkProgres
     }
 }
 
+ByteFinder MakeHexFinder(std::string bytes)
+{
+    return ByteFinder(std::move(bytes), Charset::XUserDefined, {true, false});
+}
+
 std::optional<std::string> ParseHexPattern(std::string_view text)
 {
     std::string bytes;

@@ -71,6 +71,9 @@ private:
     bool m_wordAtEnd = false;
 };
 
+// A finder for the hex view: every byte offset counts as a boundary and bytes are compared as they are.
+ByteFinder MakeHexFinder(std::string bytes);
+
 // "4F 60 7D", "4f607d", "4f:60:7d" and the like to their bytes; nothing when the text holds anything but hex
 // digits and separators (spaces, tabs, ':', '-', ',') or an odd digit left alone.
 std::optional<std::string> ParseHexPattern(std::string_view text);

@@ -80,6 +80,9 @@ public:
     // False when cancelled; otherwise the text or the first error.
     bool run()
     {
+        if (m_size >= 3 && std::memcmp(m_in, "\xEF\xBB\xBF", 3) == 0) {
+            m_pos = 3; // a UTF-8 byte-order mark is no text
+        }
         skipBlanks();
         if (m_pos == m_size) {
             fail(m_pos, u8"应为 JSON 值，正文却是空的");

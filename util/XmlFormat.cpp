@@ -36,7 +36,8 @@ public:
     // False when cancelled.
     bool run()
     {
-        size_t pos = 0;
+        // A UTF-8 byte-order mark is no text.
+        size_t pos = m_body.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
         size_t nextReport = 0;
         while (pos < m_body.size()) {
             if (pos >= nextReport) {
@@ -167,7 +168,7 @@ private:
         }
         // An element that holds only text stays on one line with its tags.
         const size_t next = m_body.find('<', end);
-        if (next != std::string_view::npos && m_body.substr(next, 2) == "</" && !startsCdataOrComment(next)) {
+        if (next != std::string_view::npos && m_body.substr(next, 2) == "</") {
             const size_t close = tagEnd(next + 2);
             if (close != kNone) {
                 return line(pos, close);
@@ -177,8 +178,6 @@ private:
         ++m_depth;
         return end;
     }
-
-    bool startsCdataOrComment(size_t at) const { return m_body.substr(at, 2) == "<!"; }
 
     size_t line(size_t begin, size_t end)
     {

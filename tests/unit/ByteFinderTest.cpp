@@ -186,6 +186,14 @@ TEST(ByteFinder, PreviousWalksBackOverWindowsOfAnySize)
     EXPECT_FALSE(finder.previous(body, 0).has_value());
 }
 
+// In the hex view any byte offset is a match, trail bytes and ASCII letters of any case alike.
+TEST(ByteFinder, HexFinderTakesEveryOffset)
+{
+    const std::string body("\xC4\x41\x61\x41", 4);
+    const ByteFinder finder = MakeHexFinder(*ParseHexPattern("41"));
+    EXPECT_EQ(allMatches(finder, body), (std::vector<size_t>{1, 3}));
+}
+
 TEST(ParseHexPattern, ReadsTheUsualForms)
 {
     EXPECT_EQ(ParseHexPattern("4F 60 7D"), std::string("\x4F\x60\x7D"));

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
   "\" \\ \/ \b \f \n \r \t \u4F60 \uD83D\uDE00 \uD800"
 ])"},
         LayoutCase{"Chinese", u8"{\"名字\":\"你好，世界\"}", u8"{\n  \"名字\": \"你好，世界\"\n}"},
-        LayoutCase{"Scalar", " 42 ", "42"},
+        LayoutCase{"Scalar", " 42 ", "42"}, LayoutCase{"ByteOrderMark", "\xEF\xBB\xBF[1]", "[\n  1\n]"},
         LayoutCase{"CrLfBetweenTokens", "{\r\n\"a\":\r\n1\r\n}", "{\n  \"a\": 1\n}"}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 

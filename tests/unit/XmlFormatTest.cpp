@@ -41,6 +41,7 @@ TEST(XmlFormat, IndentsAndKeepsEveryTokenAsWritten)
 TEST(XmlFormat, KeepsChineseAndGbkBytes)
 {
     EXPECT_EQ(formatted(u8"<a><b>你好</b></a>"), u8"<a>\n  <b>你好</b>\n</a>");
+    EXPECT_EQ(formatted("\xEF\xBB\xBF<a><b/></a>"), "<a>\n  <b/>\n</a>");
     // GBK "臁" is D5 5D: its trail byte is ']' and must not close the CDATA section.
     const std::string gbk = "<?xml version=\"1.0\" encoding=\"GBK\"?><a><![CDATA[\xD5]]>x]]><b/></a>";
     EXPECT_EQ(formatted(gbk, Charset::Gbk),
