@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <string>
 
 // The JSON pretty-printer on a corpus: layout, tokens kept as received, \u escapes written out or kept,
@@ -149,6 +150,87 @@ TEST(JsonFormat, StopsWhenCancelledAndReportsProgress)
     std::atomic<uint64_t> done{0};
     EXPECT_TRUE(FormatJson(body, Charset::Utf8, {}, {nullptr, &done})->formatted);
     EXPECT_EQ(done.load(), body.size());
+}
+
+// White space outside strings left out: what the formatter may change and nothing else.
+std::string tokensOnly(const std::string& json)
+{
+    std::string out;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\') {
+                out += json[++i];
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string randomJson(std::mt19937& random, int depth)
+{
+    static const char* scalars[]
+        = {"0", "-1.5e+3", "true", "false", "null", "\"\"", "\" a\\\"b \"", "\"\\u4F60\"", "12345678901234567890"};
+    const unsigned kind = depth > 6 ? 2 : random() % 3;
+    const char* blank = random() % 2 ? " " : "\r\n\t";
+    std::string out;
+    if (kind == 0 || kind == 1) {
+        const bool object = kind == 0;
+        out += object ? '{' : '[';
+        const unsigned count = random() % 4;
+        for (unsigned i = 0; i < count; ++i) {
+            out += i ? "," : "";
+            out += blank;
+            if (object) {
+                out += "\"k" + std::to_string(random() % 5) + "\"" + blank + ":";
+            }
+            out += randomJson(random, depth + 1);
+        }
+        out += blank;
+        out += object ? '}' : ']';
+    } else {
+        out = scalars[random() % 9];
+    }
+    return out;
+}
+
+TEST(JsonFormat, ChangesOnlyWhiteSpaceAndFormatsItsOwnOutputTheSame)
+{
+    std::mt19937 random(22);
+    for (int round = 0; round < 500; ++round) {
+        const std::string body = randomJson(random, 0);
+        const std::string once = formatted(body);
+        EXPECT_EQ(tokensOnly(once), tokensOnly(body)) << body;
+        EXPECT_EQ(formatted(once), once) << body;
+    }
+}
+
+// Broken bodies of every shape: cut short or with a byte changed anywhere; never a crash, and a note or a
+// text, never both.
+TEST(JsonFormat, SurvivesCutAndChangedBodies)
+{
+    std::mt19937 random(23);
+    const std::string body = R"({"a":[1,2.5e-3,{"b":"x\u4F60\"y"}],"c":null,"d":[[],{}]})";
+    for (size_t cut = 0; cut <= body.size(); ++cut) {
+        const auto result = FormatJson(body.substr(0, cut), Charset::Gb18030, {true});
+        EXPECT_EQ(result->formatted, result->note.empty());
+        EXPECT_TRUE(result->formatted || result->text.empty());
+    }
+    for (int round = 0; round < 2000; ++round) {
+        std::string changed = body;
+        changed[random() % changed.size()] = static_cast<char>(random() % 256);
+        const auto result = FormatJson(changed, Charset::Gb18030, {true});
+        EXPECT_EQ(result->formatted, result->note.empty());
+    }
 }
 
 TEST(JsonFormat, LeavesUtf16BodiesAsTheyAre)

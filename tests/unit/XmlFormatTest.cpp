@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 // The XML side of the formatted view (JsonFormatTest.cpp holds JSON): tokens kept as written, the layout,
@@ -93,6 +94,26 @@ TEST(XmlFormat, OwnTokenizerNamesUnclosedConstructs)
     EXPECT_EQ(AnsiToUtf8(FormatXml("<a b=\">\">", Charset::Utf8)->text), "<a b=\">\">");
     EXPECT_EQ(AnsiToUtf8(FormatXml("<a b=\"x", Charset::Utf8)->note),
               u8"XML 第 1 行第 1 列（第 0 字节）有误：标记没有结束的“>”");
+}
+
+// Cut short or with a byte changed anywhere: never a crash, and a note or a text, never both.
+TEST(XmlFormat, SurvivesCutAndChangedBodies)
+{
+    std::mt19937 random(22);
+    const std::string body = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a k='v'><!--c--><b>&e;</b>"
+                             "<![CDATA[d]]><c/></a>";
+    for (size_t cut = 0; cut <= body.size(); ++cut) {
+        const auto result = FormatBody("text/xml", body.substr(0, cut), Charset::Gb18030, {});
+        EXPECT_EQ(result->formatted, result->note.empty());
+    }
+    for (int round = 0; round < 1000; ++round) {
+        std::string changed = body;
+        changed[random() % changed.size()] = static_cast<char>(random() % 256);
+        for (const auto& result :
+             {FormatBody("text/xml", changed, Charset::Gb18030, {}), FormatXml(changed, Charset::ShiftJis)}) {
+            EXPECT_EQ(result->formatted, result->note.empty());
+        }
+    }
 }
 
 TEST(BodyFormat, DetectsJsonAndXml)
