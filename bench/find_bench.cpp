@@ -1,3 +1,4 @@
+#include "platform/FindText.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteFinder.h"
 
@@ -111,6 +112,15 @@ void report(const char* name, const std::string& body, const std::string& patter
         lastNext * 1000);
 }
 
+void reportRegex(const char* name, const std::string& body, const char* pattern, Charset charset)
+{
+    const RegexFinder finder(QString::fromUtf8(pattern), charset, {false, false});
+    size_t count = 0;
+    const double seconds = bestSeconds([&] { return *finder.count(body); }, count);
+    std::printf("%-44s regular expression, any case: count %7.1f ms (%8zu), %6.0f MB/s\n", name, seconds * 1000, count,
+                body.size() / seconds / 1e6);
+}
+
 } // namespace
 
 int main()
@@ -129,6 +139,8 @@ int main()
     report("GB18030, \"A\" (trail bytes rejected)", chinese, "A", Charset::Gb18030, {true, false});
     report("GB18030, \"a\" any case (trail bytes rejected)", chinese, "a", Charset::Gb18030, {false, false});
     report("UTF-8 of the same, \"中国\"", AnsiToUtf8(chinese), u8"中国", Charset::Utf8, {true, false});
+    reportRegex("ASCII, \"fox\"", rare, "fox", Charset::Utf8);
+    reportRegex("GB18030, \"中国\"", chinese, u8"中国", Charset::Gb18030);
     const std::string oneLine = chineseBody(false);
     report("GB18030 one line, no break, \"A\"", oneLine, "A", Charset::Gb18030, {true, false});
     return 0;

@@ -1,3 +1,4 @@
+#include "platform/BodyFormat.h"
 #include "platform/CharsetDecoder.h"
 #include "util/JsonFormat.h"
 
@@ -59,6 +60,19 @@ size_t countLines(const std::string& body)
     return lines;
 }
 
+std::string xmlBody()
+{
+    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><items>";
+    body.reserve(kBodySize + 256);
+    for (int n = 0; body.size() < kBodySize - 200; ++n) {
+        body += "<item id=\"" + std::to_string(n)
+            + u8"\"><name>商品 &amp; 名称</name><price>12.5</price><!-- c -->"
+              "<note><![CDATA[<raw>]]></note><empty/></item>";
+    }
+    body += "</items>";
+    return body;
+}
+
 } // namespace
 
 int main()
@@ -85,5 +99,16 @@ int main()
     std::printf("  FormatJson              %7.1f ms = %.2fx plain, %.2fx copy (goal: 3x plain or less)\n",
                 formatted * 1000, formatted / plain, formatted / copy);
     std::printf("  FormatJson, unescape    %7.1f ms = %.2fx plain\n", unescaped * 1000, unescaped / plain);
+    const std::string xml = xmlBody();
+    const double xmlPlain = bestSeconds([&] {
+        const QString text = DecodeCharsetToQString(xml, Charset::Utf8);
+        return countLines(xml) + static_cast<size_t>(text.size());
+    });
+    const double xmlChecked = bestSeconds([&] { return CheckXml(xml, Charset::Utf8)->size(); });
+    const double xmlFormatted
+        = bestSeconds([&] { return FormatBody("text/xml", xml, Charset::Utf8, {})->text.size(); });
+    std::printf(
+        "%.0f MB of XML: shown plain %.1f ms; Qt's reader alone %.1f ms; checked and formatted %.1f ms = %.2fx plain\n",
+        xml.size() / 1e6, xmlPlain * 1000, xmlChecked * 1000, xmlFormatted * 1000, xmlFormatted / xmlPlain);
     return 0;
 }
