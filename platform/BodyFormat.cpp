@@ -54,7 +54,7 @@ std::optional<FormattedBody> FormatBody(std::string_view contentType, std::strin
     case BodyFormatKind::Json:
         return FormatJson(body, charset, {options.jsonUnescape}, progress);
     case BodyFormatKind::Xml: {
-        if (IsUtf16(charset)) {
+        if (!KeepsAsciiMarks(charset)) {
             return FormatXml(body, charset, progress);
         }
         const std::optional<std::string> error = CheckXml(body, charset, progress);

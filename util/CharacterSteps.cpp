@@ -114,6 +114,11 @@ bool IsUtf16(Charset charset)
     return charset == Charset::Utf16Le || charset == Charset::Utf16Be;
 }
 
+bool KeepsAsciiMarks(Charset charset)
+{
+    return !IsUtf16(charset) && charset != Charset::Iso2022Jp;
+}
+
 bool HasSelfEvidentBoundaries(Charset charset)
 {
     switch (charset) {

@@ -23,6 +23,11 @@ bool HasSelfEvidentBoundaries(Charset charset);
 
 bool IsUtf16(Charset charset);
 
+// Whether every ASCII character is its own single byte and no byte of another character looks like one of
+// the ASCII marks "<>\"'{}[]:,/!?-=&; (false for UTF-16 and ISO-2022-JP, whose two-byte characters are ASCII
+// bytes in their other set; trail bytes of GBK or Big5 are stepped over by CharacterLengthAt).
+bool KeepsAsciiMarks(Charset charset);
+
 // The start of the character that holds `offset` (below `size`), counted from the nearest boundary before
 // it known without context; `offset` itself when it starts one. For UTF-16, the even offset at or below it.
 // The count is bounded by the distance to the nearest byte that ends a character, at most the line.

@@ -22,8 +22,8 @@
 // \u001F and \u007F), '"' and '\'.
 //
 // Broken JSON is not formatted: the note names the first error, "JSON 第 3 行第 14 列（第 52 字节）有误：应为
-// “:”", counting lines from 1 by LF, columns from 1 in characters of `charset`, bytes from 0. UTF-16 bodies
-// are not read here (their ASCII is not single bytes); the caller gets a note that says so.
+// “:”", counting lines from 1 by LF, columns from 1 in characters of `charset`, bytes from 0. UTF-16 and
+// ISO-2022-JP bodies are not read here (their characters can look like ASCII marks); the note says so.
 struct JsonFormatOptions
 {
     bool unescape = false;

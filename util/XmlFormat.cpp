@@ -220,8 +220,8 @@ private:
 std::optional<FormattedBody> FormatXml(std::string_view body, Charset charset, const WorkProgress& progress)
 {
     FormattedBody result;
-    if (IsUtf16(charset)) {
-        result.note = Utf8ToAnsi(u8"UTF-16 的 XML 正文不做格式化，按原样显示");
+    if (!KeepsAsciiMarks(charset)) {
+        result.note = Utf8ToAnsi(std::string(CharsetDisplayName(charset)) + u8" 的 XML 正文不做格式化，按原样显示");
         return result;
     }
     XmlFormatter formatter(body, charset, progress);

@@ -18,7 +18,7 @@
 //
 // This pass checks only that each construct is closed (a comment, a tag, a CDATA section); whether the tags
 // nest and the names are well formed is the XML reader's to say (platform/BodyFormat.h asks it first).
-// Nothing when cancelled; UTF-16 bodies get a note.
+// Nothing when cancelled; UTF-16 and ISO-2022-JP bodies get a note, as in util/JsonFormat.h.
 std::optional<FormattedBody> FormatXml(std::string_view body, Charset charset, const WorkProgress& progress = {});
 
 // The one-line note of an error at `offset`: "XML 第 2 行第 5 列（第 12 字节）有误：" and `what` (UTF-8).

@@ -233,11 +233,13 @@ TEST(JsonFormat, SurvivesCutAndChangedBodies)
     }
 }
 
-TEST(JsonFormat, LeavesUtf16BodiesAsTheyAre)
+TEST(JsonFormat, LeavesBodiesWhoseCharactersLookLikeAsciiAsTheyAre)
 {
     const std::optional<FormattedBody> result = FormatJson(std::string("{\0}\0", 4), Charset::Utf16Le, {});
     EXPECT_FALSE(result->formatted);
-    EXPECT_FALSE(result->note.empty());
+    EXPECT_EQ(AnsiToUtf8(result->note), u8"UTF-16LE 的 JSON 正文不做格式化，按原样显示");
+    // ISO-2022-JP "あ" is $" in its two-byte set.
+    EXPECT_FALSE(FormatJson("[\"\x1B$B$\"\x1B(B\"]", Charset::Iso2022Jp, {})->formatted);
 }
 
 } // namespace
