@@ -1,6 +1,6 @@
 # `cmake --install` and `cpack -G DEB`: the program, its menu entry, its icon and its AppStream
-# metadata under the usual prefix folders. Installed under /usr the program's folder is not the
-# user's to write, so its settings and Headers.dat go to the user's config folder.
+# metadata under the usual prefix folders. An installed program, under any prefix, keeps its settings
+# and Headers.dat in the user's config folder.
 include(GNUInstallDirs)
 
 set(POLLINATOR_DESKTOP_ID "org.pollinator.Pollinator")
@@ -9,6 +9,10 @@ set(POLLINATOR_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 set(POLLINATOR_ICON_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/icons")
 # The program announces the same name to the desktop, which matches its windows to the entry by it.
 target_compile_definitions(pollinator_ui PRIVATE POLLINATOR_DESKTOP_ID="${POLLINATOR_DESKTOP_ID}")
+# The menu entry beside the program's folder marks an installed program, whatever the prefix.
+file(RELATIVE_PATH POLLINATOR_INSTALLED_MARKER "/prefix/${CMAKE_INSTALL_BINDIR}"
+     "/prefix/${CMAKE_INSTALL_DATADIR}/applications/${POLLINATOR_DESKTOP_ID}.desktop")
+target_compile_definitions(pollinator_core PRIVATE POLLINATOR_INSTALLED_MARKER="${POLLINATOR_INSTALLED_MARKER}")
 
 install(TARGETS pollinator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${POLLINATOR_PACKAGING_DIR}/${POLLINATOR_DESKTOP_ID}.desktop"

@@ -34,6 +34,24 @@ bool isUnderUsr(const std::filesystem::path& folder)
         && *std::next(normal.begin()) == "usr";
 }
 
+// The menu entry that `cmake --install` puts beside the program's bin/ folder, under any prefix.
+bool isInstalledProgram(const std::filesystem::path& executable)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(executable.parent_path() / POLLINATOR_INSTALLED_MARKER, ignored);
+}
+
+bool usesConfigFolder(const std::filesystem::path& executable, const std::filesystem::path& settingsFile)
+{
+    const std::filesystem::path folder = executable.parent_path();
+    if (isUnderUsr(folder) || !isWritableFolder(folder)) {
+        return true;
+    }
+    // A settings file already beside an installed program, from before it was installed so, stays in use.
+    std::error_code ignored;
+    return isInstalledProgram(executable) && !std::filesystem::exists(folder / settingsFile.filename(), ignored);
+}
+
 } // namespace
 
 std::filesystem::path SettingsFileNameFor(const std::filesystem::path& executable)
@@ -60,7 +78,7 @@ AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesys
 {
     const std::filesystem::path settingsFile = SettingsFileNameFor(executable);
     std::filesystem::path folder = executable.parent_path();
-    if (isUnderUsr(folder) || !isWritableFolder(folder)) {
+    if (usesConfigFolder(executable, settingsFile)) {
         folder = configFolder;
         // A folder that cannot be made shows up as a write error naming the file, at the first save.
         std::error_code ignored;

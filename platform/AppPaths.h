@@ -4,7 +4,7 @@
 #include <optional>
 
 // Where the settings file and the saved header list live: beside the executable, or in the user's
-// config folder when the executable's folder cannot be written (an installed program).
+// config folder for an installed program and when the executable's folder cannot be written.
 struct AppPaths
 {
     std::filesystem::path settingsFile;
@@ -17,8 +17,10 @@ std::filesystem::path SettingsFileNameFor(const std::filesystem::path& executabl
 // $XDG_CONFIG_HOME/pollinator, or ~/.config/pollinator when that variable is unset or not absolute.
 std::filesystem::path UserConfigFolder();
 
-// Both files beside `executable` when its folder is writable and not under /usr (where packages
-// install programs, which root could write), otherwise in `configFolder` (created when missing).
+// Both files in `configFolder` (created when missing) when `executable` is an installed program (its
+// menu entry lies in the share/ folder beside its bin/ folder) unless its settings file already lies
+// beside it, and when its folder is under /usr (where packages install programs, which root could
+// write) or cannot be written; otherwise both beside `executable`.
 AppPaths AppPathsFor(const std::filesystem::path& executable, const std::filesystem::path& configFolder);
 
 // The paths of the running program.

@@ -1,6 +1,10 @@
 #include "ui/SaveDialogSeam.h"
 
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "ui/SaveFolder.h"
 #include "ui/Seam.h"
+#include "util/PollinatorError.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -33,12 +37,24 @@ QStringList nameFilters()
     return filters;
 }
 
+void rememberFolderOf(IniFile& ini, const QString& chosen)
+{
+    try {
+        RememberSaveFolder(ini, chosen);
+    } catch (const PollinatorError&) {
+        // Only where the next dialog opens is lost; a settings file that cannot be written is reported
+        // when the window closes, and the save itself goes on.
+    }
+}
+
 class FileDialogs : public SaveDialogSeam
 {
 public:
     QString askSaveFileName(QWidget* owner) override
     {
+        IniFile ini(CurrentAppPaths().settingsFile);
         QFileDialog dialog(owner);
+        dialog.setDirectory(SaveDialogStartFolder(LastSaveFolder(ini)));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -55,7 +71,9 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return QString();
         }
-        return dialog.selectedFiles().first();
+        const QString chosen = dialog.selectedFiles().first();
+        rememberFolderOf(ini, chosen);
+        return chosen;
     }
 };
 

@@ -19,6 +19,7 @@ namespace SettingsKeys {
 
 inline constexpr std::string_view kHistory = "History";
 inline constexpr std::string_view kOptions = "Options";
+inline constexpr std::string_view kAdvanced = "Advanced";
 // 微软雅黑 in the ANSI code page.
 inline constexpr std::string_view kDefaultFontName = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
 
@@ -42,6 +43,9 @@ inline constexpr SettingKey ProxyServer{kOptions, "ProxyServer", ""};
 inline constexpr SettingKey ProxyPort{kOptions, "ProxyPort", ""};
 inline constexpr SettingKey ProxyUser{kOptions, "ProxyUser", ""};
 inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
+
+// The folder the save dialog opens in next; a missing, bad or vanished folder gives the default one.
+inline constexpr SettingKey LastSaveFolder{kAdvanced, "LastSaveFolder", ""};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;

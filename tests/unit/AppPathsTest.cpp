@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -112,6 +113,68 @@ TEST(AppPaths, ConfigFolderFollowsXdgConfigHome)
         ScopedEnv xdg("XDG_CONFIG_HOME", "relative/xdg");
         EXPECT_EQ(UserConfigFolder(), std::filesystem::path("/home/someone/.config/pollinator"));
     }
+}
+
+// A tree as `cmake --install --prefix <prefix>` leaves it: the program in bin/, its menu entry in share/applications/.
+std::filesystem::path installedTree(const std::filesystem::path& prefix)
+{
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share" / "applications");
+    std::ofstream(prefix / "bin" / "pollinator") << "#!/bin/sh\n";
+    std::ofstream(prefix / "share" / "applications" / "org.pollinator.Pollinator.desktop") << "[Desktop Entry]\n";
+    return prefix / "bin" / "pollinator";
+}
+
+TEST(AppPaths, AProgramInstalledUnderAnyPrefixKeepsItsFilesInTheConfigFolder)
+{
+    TempDir dir;
+    const std::filesystem::path config = dir.path() / "config" / "pollinator";
+    for (const char* prefix : {"home/someone/.local", "opt/pollinator"}) {
+        const AppPaths paths = AppPathsFor(installedTree(dir.path() / prefix), config);
+        EXPECT_EQ(paths.settingsFile, config / "pollinator.ini") << prefix;
+        EXPECT_EQ(paths.headersFile, config / "Headers.dat") << prefix;
+    }
+}
+
+TEST(AppPaths, ASettingsFileAlreadyBesideAnInstalledProgramStaysInUse)
+{
+    TempDir dir;
+    const std::filesystem::path executable = installedTree(dir.path() / "opt");
+    std::ofstream(dir.path() / "opt" / "bin" / "pollinator.ini") << "[History]\n";
+    const AppPaths paths = AppPathsFor(executable, dir.path() / "config");
+    EXPECT_EQ(paths.settingsFile, dir.path() / "opt" / "bin" / "pollinator.ini");
+    EXPECT_EQ(paths.headersFile, dir.path() / "opt" / "bin" / "Headers.dat");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "config"));
+}
+
+TEST(AppPaths, WithoutTheMenuEntryBesideItAProgramKeepsItsFilesBesideIt)
+{
+    TempDir dir;
+    const std::filesystem::path config = dir.path() / "config";
+    // A build tree, a bare bin/ folder, and a bin/ whose share/ holds a folder where the menu entry would be.
+    std::filesystem::create_directories(dir.path() / "build");
+    std::filesystem::create_directories(dir.path() / "bare" / "bin");
+    installedTree(dir.path() / "odd");
+    std::filesystem::remove(dir.path() / "odd" / "share" / "applications" / "org.pollinator.Pollinator.desktop");
+    std::filesystem::create_directory(dir.path() / "odd" / "share" / "applications"
+                                      / "org.pollinator.Pollinator.desktop");
+    for (const char* folder : {"build", "bare/bin", "odd/bin"}) {
+        const AppPaths paths = AppPathsFor(dir.path() / folder / "pollinator", config);
+        EXPECT_EQ(paths.settingsFile, dir.path() / folder / "pollinator.ini") << folder;
+        EXPECT_EQ(paths.headersFile, dir.path() / folder / "Headers.dat") << folder;
+    }
+    EXPECT_FALSE(std::filesystem::exists(config));
+}
+
+TEST(AppPaths, TheRunningInstalledProgramFindsTheUsersConfigFolder)
+{
+    TempDir dir;
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str());
+    SetRunningExecutablePath(installedTree(dir.path() / "home" / ".local"));
+    const AppPaths paths = CurrentAppPaths();
+    SetRunningExecutablePath(std::nullopt);
+    EXPECT_EQ(paths.settingsFile, dir.path() / "xdg" / "pollinator" / "pollinator.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "xdg" / "pollinator"));
 }
 
 TEST(AppPaths, ASetExecutableDecidesTheCurrentPaths)
