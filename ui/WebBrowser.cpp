@@ -108,10 +108,10 @@ QString WebBrowser::LocationURL() const
     return IsOfflinePageUrl(url) ? QStringLiteral("about:blank") : url.toString();
 }
 
-void WebBrowser::LoadFromMemory(const std::string& html)
+void WebBrowser::LoadFromMemory(const std::string& html, Charset charset)
 {
     page();
-    const QUrl url = m_offlinePages->publish(QByteArray(html.data(), static_cast<qsizetype>(html.size())));
+    const QUrl url = m_offlinePages->publish(QByteArray(html.data(), static_cast<qsizetype>(html.size())), charset);
     startLoad(url, QByteArray());
     m_page->loadOwn(url);
 }

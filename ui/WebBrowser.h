@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Charset.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <string>
@@ -36,8 +38,8 @@ public:
     // A live page: the request as given, with `accept` as the main frame's Accept header (empty: the
     // browser's own), past the cache (the profile keeps none) and leaving no history entry behind.
     void Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept);
-    // Renders `html`, GB18030 bytes, as a page of its own that reaches nothing outside itself.
-    void LoadFromMemory(const std::string& html);
+    // Renders `html`, bytes in `charset`, as a page of its own that reaches nothing outside itself.
+    void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030);
     void Stop();
     int readyState() const { return m_readyState; }
     // The address of the document shown; an offline page is the empty page the held text was written into.

@@ -19,9 +19,13 @@ bool IsOfflinePageUrl(const QUrl& url)
     return url.scheme().toLatin1() == kOfflinePageScheme;
 }
 
-QUrl OfflinePageSchemeHandler::publish(QByteArray html)
+QUrl OfflinePageSchemeHandler::publish(QByteArray html, Charset charset)
 {
     m_html = std::move(html);
+    // The charset given here wins over any the page declares: it is the one the held text is in.
+    const std::string_view label = CharsetDisplayName(charset);
+    m_contentType
+        = QByteArrayLiteral("text/html;charset=") + QByteArray(label.data(), static_cast<qsizetype>(label.size()));
     m_url = QUrl(QStringLiteral("%1://p%2.local/").arg(QLatin1String(kOfflinePageScheme)).arg(++m_published));
     return m_url;
 }
@@ -37,6 +41,5 @@ void OfflinePageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     buffer->setData(m_html);
     buffer->open(QIODevice::ReadOnly);
     connect(job, &QObject::destroyed, buffer, &QObject::deleteLater);
-    // The charset given here wins over any the page declares: the held text is always GB18030.
-    job->reply(QByteArrayLiteral("text/html;charset=gb18030"), buffer);
+    job->reply(m_contentType, buffer);
 }

@@ -54,6 +54,26 @@ TEST_F(WebBrowserTest, ReadyStateRisesThroughEveryStepOfALoad)
     EXPECT_EQ(InnerText(browser.page()), QStringLiteral("中文"));
 }
 
+// The offline page is read in the charset it is handed in, whatever its own meta tag says.
+TEST_F(WebBrowserTest, AnOfflinePageIsReadInTheCharsetGiven)
+{
+    const std::string text = "中文";
+    const struct
+    {
+        Charset charset;
+        std::string bytes;
+    } cases[] = {
+        {Charset::Gb18030, Utf8ToAnsi(text)},
+        {Charset::Utf8, text},
+        {Charset::Big5, "\xA4\xA4\xA4\xE5"},
+    };
+    for (const auto& one : cases) {
+        browser.LoadFromMemory("<meta charset='windows-1252'><p>" + one.bytes + "</p>", one.charset);
+        ASSERT_TRUE(WaitFor([&] { return browser.readyState() == WebBrowser::Complete; }));
+        EXPECT_EQ(InnerText(browser.page()), QString::fromStdString(text)) << CharsetDisplayName(one.charset);
+    }
+}
+
 TEST_F(WebBrowserTest, InteractiveIsReportedWithScriptsOff)
 {
     browser.profile()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
