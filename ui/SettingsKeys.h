@@ -19,6 +19,8 @@ namespace SettingsKeys {
 
 inline constexpr std::string_view kHistory = "History";
 inline constexpr std::string_view kOptions = "Options";
+// Settings beyond the original ones: a missing or bad value reads as the default.
+inline constexpr std::string_view kAdvanced = "Advanced";
 // 微软雅黑 in the ANSI code page.
 inline constexpr std::string_view kDefaultFontName = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
 
@@ -42,6 +44,9 @@ inline constexpr SettingKey ProxyServer{kOptions, "ProxyServer", ""};
 inline constexpr SettingKey ProxyPort{kOptions, "ProxyPort", ""};
 inline constexpr SettingKey ProxyUser{kOptions, "ProxyUser", ""};
 inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
+
+// The developer tools window as "x,y,width,height"; empty or bad: the default place and size.
+inline constexpr SettingKey DevToolsGeometry{kAdvanced, "DevToolsGeometry", ""};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;

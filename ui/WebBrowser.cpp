@@ -1,11 +1,14 @@
 #include "ui/WebBrowser.h"
 
 #include "ui/BrowserCertificates.h"
+#include "ui/DevToolsWindow.h"
 #include "ui/BrowserGraphics.h"
 #include "ui/InternetSettings.h"
+#include "ui/WebBrowserContextMenu.h"
 #include "ui/WebBrowserOfflinePages.h"
 #include "ui/WebBrowserPage.h"
 
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -40,6 +43,7 @@ WebBrowser::WebBrowser(QWidget* parent)
 WebBrowser::~WebBrowser()
 {
     // The page must go before its profile; child order alone would release the profile first.
+    delete m_devTools;
     delete m_view;
     delete m_page;
 }
@@ -82,6 +86,8 @@ WebBrowserPage* WebBrowser::page()
     connect(m_page, &WebBrowserPage::frameComplete, this, &WebBrowser::onFrameComplete);
     // A view shown without a page would make one on a profile of its own: it gets ours from the start.
     m_view = new QWebEngineView(m_page, this);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showContextMenu);
     layout()->addWidget(m_view);
     return m_page;
 }
@@ -114,6 +120,39 @@ void WebBrowser::LoadFromMemory(const std::string& html, Charset charset)
     const QUrl url = m_offlinePages->publish(QByteArray(html.data(), static_cast<qsizetype>(html.size())), charset);
     startLoad(url, QByteArray());
     m_page->loadOwn(url);
+}
+
+DevToolsWindow* WebBrowser::ShowDevTools()
+{
+    page();
+    if (!m_devTools) {
+        // A window of its own, owned by the control's window so that it closes with the program; not a child of
+        // the control, whose hiding would hide it too.
+        m_devTools = new DevToolsWindow(window());
+        connect(m_devTools, &QObject::destroyed, this, [this] { m_devTools = nullptr; });
+        Q_EMIT devToolsCreated(m_devTools);
+    }
+    m_devTools->inspect(m_page);
+    return m_devTools;
+}
+
+void WebBrowser::InspectElement()
+{
+    ShowDevTools();
+    m_page->triggerAction(QWebEnginePage::InspectElement);
+}
+
+QMenu* WebBrowser::createContextMenu(QWidget* parent)
+{
+    page();
+    return MakeBrowserContextMenu(m_page, !IsOfflinePageUrl(m_page->url()), [this] { InspectElement(); }, parent);
+}
+
+void WebBrowser::showContextMenu(const QPoint& position)
+{
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_view->mapToGlobal(position));
 }
 
 void WebBrowser::Stop()

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string>
 
+class DevToolsWindow;
+class QMenu;
 class QWebEngineHttpRequest;
 class WebBrowserRequestFilter;
 class OfflinePageSchemeHandler;
@@ -45,6 +47,14 @@ public:
     // The address of the document shown; an offline page is the empty page the held text was written into.
     QString LocationURL() const;
 
+    // Chromium's developer tools for the page shown, in a window of their own (made on first use; the window's
+    // owner is this control's window). InspectElement opens them at the element under the last context menu.
+    DevToolsWindow* ShowDevTools();
+    void InspectElement();
+    DevToolsWindow* devToolsWindow() const { return m_devTools; }
+    // The context menu for the page shown; the caller owns it.
+    QMenu* createContextMenu(QWidget* parent);
+
     // Each creates the profile, page and view when they do not exist yet.
     QWebEngineView* view();
     QWebEngineProfile* profile();
@@ -54,9 +64,12 @@ Q_SIGNALS:
     void readyStateChanged(int state);
     // A document of the control has completed: the page, each of its frames, pages the user opens from it.
     void DocumentComplete();
+    // The developer tools window has just been made: its place can be restored before it shows.
+    void devToolsCreated(DevToolsWindow* window);
 
 private:
     void startLoad(const QUrl& url, const QByteArray& accept);
+    void showContextMenu(const QPoint& position);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onUrlChanged(const QUrl& url);
     void onMainFrameReady(const QUrl& documentUrl);
@@ -72,6 +85,7 @@ private:
     OfflinePageSchemeHandler* m_offlinePages = nullptr;
     WebBrowserRequestFilter* m_requestFilter = nullptr;
     WebBrowserPage* m_page = nullptr;
+    DevToolsWindow* m_devTools = nullptr;
 
     // The ready state follows the load asked for last; signals of loads it replaced are not its own.
     QUrl m_target;

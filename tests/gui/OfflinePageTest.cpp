@@ -3,6 +3,7 @@
 #include "gui/PeerConnectionProbe.h"
 #include "gui/ResultTypePicker.h"
 #include "support/LoopbackServer.h"
+#include "ui/DevToolsWindow.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"
 
@@ -215,6 +216,30 @@ TEST_F(OfflinePageProbe, AnOfflinePageReachesNeitherTheNetworkNorLocalFiles)
     }
     EXPECT_EQ(server.requests().size(), 1u) << "only the send itself, not: " << reached;
     EXPECT_FALSE(InnerText(page()).contains(QLatin1String(kSecret)));
+}
+
+// The developer tools open on the offline page neither reach out themselves nor let the page do so.
+TEST_F(OfflinePageProbe, AnOfflinePageWithTheDeveloperToolsOpenStaysOffline)
+{
+    server.respondWith([this](const RecordedRequest&) { return Ok(probe); });
+    setUrl(server.url("/probe"));
+    send();
+    bool toolsLoaded = false;
+    QObject::connect(window->wb1, &WebBrowser::devToolsCreated, window.get(), [&](DevToolsWindow* tools) {
+        QObject::connect(tools->toolsPage(), &QWebEnginePage::loadFinished,
+                         [&toolsLoaded](bool ok) { toolsLoaded = toolsLoaded || ok; });
+    });
+    window->wb1->ShowDevTools();
+    ASSERT_TRUE(WaitFor([&] { return toolsLoaded; }));
+    PickItem(window->cbbResultType, kOfflinePage);
+    ASSERT_TRUE(waitUntilProbed());
+    window->wb1->InspectElement();
+    EXPECT_EQ(InnerText(page()).trimmed(), QStringLiteral("probe"));
+    std::string reached;
+    for (const std::string& path : requestedPaths()) {
+        reached += path + ' ';
+    }
+    EXPECT_EQ(server.requests().size(), 1u) << "only the send itself, not: " << reached;
 }
 
 // Peer connections reach the network below the request filter: their STUN and TURN traffic never passes it.
