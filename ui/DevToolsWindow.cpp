@@ -28,8 +28,7 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const QString scheme = info.requestUrl().scheme();
-        if (scheme != QLatin1String("devtools") && scheme != QLatin1String("data")
-            && scheme != QLatin1String("blob")) {
+        if (scheme != QLatin1String("devtools") && scheme != QLatin1String("data") && scheme != QLatin1String("blob")) {
             info.block(true);
         }
     }
@@ -99,8 +98,8 @@ std::optional<QRect> ParseWindowGeometry(const std::string& text)
     if (text.size() > 64) {
         return std::nullopt;
     }
-    const QStringList parts = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
-                                  .split(QLatin1Char(','));
+    const QStringList parts
+        = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).split(QLatin1Char(','));
     if (parts.size() != 4) {
         return std::nullopt;
     }

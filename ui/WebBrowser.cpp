@@ -1,8 +1,8 @@
 #include "ui/WebBrowser.h"
 
 #include "ui/BrowserCertificates.h"
-#include "ui/DevToolsWindow.h"
 #include "ui/BrowserGraphics.h"
+#include "ui/DevToolsWindow.h"
 #include "ui/InternetSettings.h"
 #include "ui/WebBrowserContextMenu.h"
 #include "ui/WebBrowserOfflinePages.h"
@@ -145,7 +145,8 @@ void WebBrowser::InspectElement()
 QMenu* WebBrowser::createContextMenu(QWidget* parent)
 {
     page();
-    return MakeBrowserContextMenu(m_page, !IsOfflinePageUrl(m_page->url()), [this] { InspectElement(); }, parent);
+    return MakeBrowserContextMenu(
+        m_page, !IsOfflinePageUrl(m_page->url()), [this] { InspectElement(); }, parent);
 }
 
 void WebBrowser::showContextMenu(const QPoint& position)

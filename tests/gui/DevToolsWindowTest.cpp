@@ -18,8 +18,8 @@ namespace {
 
 std::string Ok(const std::string& body)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size())
-        + "\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+        + body;
 }
 
 class DevToolsTest : public testing::Test
@@ -50,12 +50,11 @@ protected:
         if (tools && tools->toolsPage()->url().scheme() == QLatin1String("devtools")) {
             loaded = true;
         }
-        std::unique_ptr<QObject> watch;
-        const auto connection
-            = QObject::connect(&browser, &WebBrowser::devToolsCreated, [&](DevToolsWindow* window) {
-                  QObject::connect(window->toolsPage(), &QWebEnginePage::loadFinished,
-                                   [&loaded](bool ok) { loaded = loaded || ok; });
-              });
+        QObject watch; // ends the watch with this wait
+        const auto connection = QObject::connect(&browser, &WebBrowser::devToolsCreated, [&](DevToolsWindow* window) {
+            QObject::connect(window->toolsPage(), &QWebEnginePage::loadFinished, &watch,
+                             [&loaded](bool ok) { loaded = loaded || ok; });
+        });
         tools = browser.ShowDevTools();
         QObject::disconnect(connection);
         return WaitFor([&] { return loaded; }) && tools->isVisible()
@@ -98,14 +97,14 @@ TEST_F(DevToolsTest, OpenForTheOfflineAndTheLivePageInAWindowOfTheirOwn)
 
 TEST_F(DevToolsTest, TheContextMenuHoldsNavigationOnlyForTheLivePage)
 {
-    const std::vector<QString> common = {QStringLiteral("复制"), QStringLiteral("全选"), QStringLiteral("-"),
-                                         QStringLiteral("检查元素")};
+    const std::vector<QString> common
+        = {QStringLiteral("复制"), QStringLiteral("全选"), QStringLiteral("-"), QStringLiteral("检查元素")};
     ASSERT_TRUE(loadOffline());
     EXPECT_EQ(menuTexts(), common);
 
     ASSERT_TRUE(loadLive());
-    std::vector<QString> live = {QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("重新加载"),
-                                 QStringLiteral("-")};
+    std::vector<QString> live
+        = {QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("重新加载"), QStringLiteral("-")};
     live.insert(live.end(), common.begin(), common.end());
     EXPECT_EQ(menuTexts(), live);
 }

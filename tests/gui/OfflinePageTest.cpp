@@ -225,8 +225,9 @@ TEST_F(OfflinePageProbe, AnOfflinePageWithTheDeveloperToolsOpenStaysOffline)
     setUrl(server.url("/probe"));
     send();
     bool toolsLoaded = false;
-    QObject::connect(window->wb1, &WebBrowser::devToolsCreated, window.get(), [&](DevToolsWindow* tools) {
-        QObject::connect(tools->toolsPage(), &QWebEnginePage::loadFinished,
+    QObject watch; // ends the watch with this test
+    QObject::connect(window->wb1, &WebBrowser::devToolsCreated, &watch, [&](DevToolsWindow* tools) {
+        QObject::connect(tools->toolsPage(), &QWebEnginePage::loadFinished, &watch,
                          [&toolsLoaded](bool ok) { toolsLoaded = toolsLoaded || ok; });
     });
     window->wb1->ShowDevTools();
