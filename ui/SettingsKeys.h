@@ -47,6 +47,9 @@ inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 
 // The developer tools window as "x,y,width,height"; empty or bad: the default place and size.
 inline constexpr SettingKey DevToolsGeometry{kAdvanced, "DevToolsGeometry", ""};
+// Whether the offline page loads its images, style sheets and scripts: "true" or "1" (any case) is on, anything
+// else off.
+inline constexpr SettingKey PageResources{kAdvanced, "PageResources", "false"};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;
@@ -57,6 +60,15 @@ inline constexpr int kMaximizedHeight = 700;
 inline std::string ReadSetting(const IniFile& ini, const SettingKey& key)
 {
     return ini.ReadString(std::string(key.section), std::string(key.name), std::string(key.defaultValue));
+}
+
+inline bool ReadSwitchSetting(const IniFile& ini, const SettingKey& key)
+{
+    std::string value = ReadSetting(ini, key);
+    for (char& c : value) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return value == "true" || value == "1";
 }
 
 inline void WriteSetting(IniFile& ini, const SettingKey& key, const std::string& value)

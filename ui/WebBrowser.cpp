@@ -114,11 +114,21 @@ QString WebBrowser::LocationURL() const
     return IsOfflinePageUrl(url) ? QStringLiteral("about:blank") : url.toString();
 }
 
-void WebBrowser::LoadFromMemory(const std::string& html, Charset charset)
+void WebBrowser::LoadFromMemory(const std::string& html, Charset charset, const QUrl& source)
 {
     page();
-    const QUrl url = m_offlinePages->publish(QByteArray(html.data(), static_cast<qsizetype>(html.size())), charset);
+    QByteArray bytes(html.data(), static_cast<qsizetype>(html.size()));
+    const bool resources = m_pageResources && source.isValid()
+        && (source.scheme() == QLatin1String("http") || source.scheme() == QLatin1String("https"));
+    if (resources) {
+        bytes = WithBaseAddress(bytes, charset, source);
+    }
+    const QUrl url = m_offlinePages->publish(std::move(bytes), charset);
     startLoad(url, QByteArray());
+    // The browser keeps local content from remote addresses altogether; the request filter then lets through only
+    // the page's resources.
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, resources);
+    m_requestFilter->setOfflinePageResources(resources);
     m_page->loadOwn(url);
 }
 

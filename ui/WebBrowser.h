@@ -40,8 +40,13 @@ public:
     // A live page: the request as given, with `accept` as the main frame's Accept header (empty: the
     // browser's own), past the cache (the profile keeps none) and leaving no history entry behind.
     void Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept);
-    // Renders `html`, bytes in `charset`, as a page of its own that reaches nothing outside itself.
-    void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030);
+    // Renders `html`, bytes in `charset`, as a page of its own that reaches nothing outside itself; with page
+    // resources on and `source` an http or https address, its images, style sheets, scripts and fonts load from
+    // where `source` names (the page's origin stays its own).
+    void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030, const QUrl& source = QUrl());
+    // Whether offline pages loaded from now on load their resources; off at first.
+    void SetPageResources(bool on) { m_pageResources = on; }
+    bool PageResources() const { return m_pageResources; }
     void Stop();
     int readyState() const { return m_readyState; }
     // The address of the document shown; an offline page is the empty page the held text was written into.
@@ -95,5 +100,6 @@ private:
     QUrl m_targetBefore;
     bool m_targetStarted = false;
     bool m_clearHistoryWhenComplete = false;
+    bool m_pageResources = false;
     ReadyState m_readyState = Uninitialized;
 };

@@ -17,6 +17,11 @@ void RegisterOfflinePageScheme();
 
 bool IsOfflinePageUrl(const QUrl& url);
 
+// `html` (bytes in `charset`) with a base element naming `base` put first, after a byte-order mark or a doctype
+// where the text opens with one (before a doctype it would switch the page into quirks mode). Relative addresses
+// of the page's images, style sheets and scripts then resolve against the address the text came from.
+QByteArray WithBaseAddress(const QByteArray& html, Charset charset, const QUrl& base);
+
 // Serves the one page published last; every other address of the scheme is not found.
 class OfflinePageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
