@@ -1,6 +1,6 @@
+#include "ui/BrowserProxyBypass.h"
 #include "gui/BrowserWaits.h"
 #include "support/LoopbackServer.h"
-#include "ui/BrowserProxyBypass.h"
 #include "ui/InternetSettings.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"
