@@ -33,6 +33,13 @@ bool sameDocumentAddress(const QUrl& one, const QUrl& other)
 
 } // namespace
 
+QString OfflinePageTooLargeNote(size_t limit)
+{
+    return QStringLiteral(
+               "<p>网页内容超过 %1 MB，无法作为离线网页显示。请选择“原始网页”，或用“保存到文件”保存后查看。</p>")
+        .arg(limit / (1024 * 1024));
+}
+
 WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
 {
@@ -117,6 +124,10 @@ QString WebBrowser::LocationURL() const
 void WebBrowser::LoadFromMemory(const std::string& html, Charset charset, const QUrl& source)
 {
     page();
+    if (html.size() > kOfflinePageLimit) {
+        LoadFromMemory(OfflinePageTooLargeNote(kOfflinePageLimit).toStdString(), Charset::Utf8);
+        return;
+    }
     QByteArray bytes(html.data(), static_cast<qsizetype>(html.size()));
     const bool resources = m_pageResources && source.isValid()
         && (source.scheme() == QLatin1String("http") || source.scheme() == QLatin1String("https"));

@@ -16,6 +16,9 @@ class QWebEngineProfile;
 class QWebEngineView;
 class WebBrowserPage;
 
+// The page shown in place of an offline page larger than `limit` bytes.
+QString OfflinePageTooLargeNote(size_t limit);
+
 // The window's browser control: a web engine view on a profile of its own, so that its cookies and
 // proxy never mix with those of any other browser on the system. Profile, page and view are made on
 // first use; until then the control costs no browser process.
@@ -44,6 +47,9 @@ public:
     // resources on and `source` an http or https address, its images, style sheets, scripts and fonts load from
     // where `source` names (the page's origin stays its own).
     void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030, const QUrl& source = QUrl());
+    // The largest text shown as an offline page. The browser takes the page from memory in small pieces, which for
+    // far larger texts takes minutes without end in sight; a larger text gets a page that says so instead.
+    static constexpr size_t kOfflinePageLimit = 16u * 1024 * 1024;
     // Whether offline pages loaded from now on load their resources; off at first.
     void SetPageResources(bool on) { m_pageResources = on; }
     bool PageResources() const { return m_pageResources; }

@@ -74,6 +74,16 @@ TEST_F(WebBrowserTest, AnOfflinePageIsReadInTheCharsetGiven)
     }
 }
 
+// A text past what the browser takes from memory in reasonable time ends its wait with a page that says so.
+TEST_F(WebBrowserTest, AnOfflinePageTooLargeShowsANoteInstead)
+{
+    std::string html(WebBrowser::kOfflinePageLimit + 1, 'x');
+    browser.LoadFromMemory(html);
+    ASSERT_TRUE(waitForState(WebBrowser::Complete));
+    EXPECT_TRUE(InnerText(browser.page()).contains(QStringLiteral("无法作为离线网页显示")));
+    EXPECT_TRUE(InnerText(browser.page()).contains(QStringLiteral("16 MB")));
+}
+
 TEST_F(WebBrowserTest, InteractiveIsReportedWithScriptsOff)
 {
     browser.profile()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
