@@ -272,6 +272,25 @@ int main(int argc, char** argv)
     int load = 0;
     for (const size_t size : sizes) {
         QByteArray page = MakePage(size);
+        if (size > WebBrowser::kOfflinePageLimit) {
+            // The offline page shows its note in place of the text: timed to complete, beside the live page.
+            Paint(page, LoadColour(++load));
+            server.bytes = page;
+            const Timing liveTiming = Live(*live, server, LoadColour(load), load);
+            live->setVisible(false);
+            QElapsedTimer clock;
+            clock.start();
+            offline->LoadFromMemory(page.toStdString());
+            offline->setVisible(true);
+            WaitUntil([&] { return offline->readyState() == WebBrowser::Complete; });
+            const double note = clock.nsecsElapsed() / 1e9;
+            offline->setVisible(false);
+            std::printf("%-9s %4d | note shown after %.3f s | live top %.3f end %.3f%s\n",
+                        (std::to_string(size / 1000) + " kB").c_str(), 1, note, liveTiming.firstPaint,
+                        liveTiming.complete, liveTiming.timedOut ? " (timed out)" : "");
+            std::fflush(stdout);
+            continue;
+        }
         const int runs = size >= 50'000'000 ? 1 : size >= 5'000'000 ? 3 : 5;
         std::vector<double> oursInteractive, oursTop, oursEnd, bareTop, bareEnd, liveTop, liveEnd;
         bool timedOut = false;
