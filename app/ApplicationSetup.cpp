@@ -38,6 +38,7 @@ void PrepareProcess()
     RegisterOfflinePageScheme();
     DeferBrowserGraphics();
     KeepBrowserUdpBehindProxy();
+    DisableBrowserSandboxForRoot();
 }
 
 void PrepareApplication(QApplication& app)

@@ -19,6 +19,7 @@ namespace SettingsKeys {
 
 inline constexpr std::string_view kHistory = "History";
 inline constexpr std::string_view kOptions = "Options";
+// Settings beyond the original ones: a missing or bad value reads as the default.
 inline constexpr std::string_view kAdvanced = "Advanced";
 // 微软雅黑 in the ANSI code page.
 inline constexpr std::string_view kDefaultFontName = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
@@ -46,6 +47,11 @@ inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 
 // The folder the save dialog opens in next; a missing, bad or vanished folder gives the default one.
 inline constexpr SettingKey LastSaveFolder{kAdvanced, "LastSaveFolder", ""};
+// The developer tools window as "x,y,width,height"; empty or bad: the default place and size.
+inline constexpr SettingKey DevToolsGeometry{kAdvanced, "DevToolsGeometry", ""};
+// Whether the offline page loads its images, style sheets and scripts: "true" or "1" (any case) is on, anything
+// else off.
+inline constexpr SettingKey PageResources{kAdvanced, "PageResources", "false"};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;
@@ -56,6 +62,15 @@ inline constexpr int kMaximizedHeight = 700;
 inline std::string ReadSetting(const IniFile& ini, const SettingKey& key)
 {
     return ini.ReadString(std::string(key.section), std::string(key.name), std::string(key.defaultValue));
+}
+
+inline bool ReadSwitchSetting(const IniFile& ini, const SettingKey& key)
+{
+    std::string value = ReadSetting(ini, key);
+    for (char& c : value) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return value == "true" || value == "1";
 }
 
 inline void WriteSetting(IniFile& ini, const SettingKey& key, const std::string& value)

@@ -2,10 +2,13 @@
 
 #include "ui/BrowserCertificates.h"
 #include "ui/BrowserGraphics.h"
+#include "ui/DevToolsWindow.h"
 #include "ui/InternetSettings.h"
+#include "ui/WebBrowserContextMenu.h"
 #include "ui/WebBrowserOfflinePages.h"
 #include "ui/WebBrowserPage.h"
 
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -30,6 +33,13 @@ bool sameDocumentAddress(const QUrl& one, const QUrl& other)
 
 } // namespace
 
+QString OfflinePageTooLargeNote(size_t limit)
+{
+    return QStringLiteral(
+               "<p>网页内容超过 %1 MB，无法作为离线网页显示。请选择“原始网页”，或用“保存到文件”保存后查看。</p>")
+        .arg(limit / (1024 * 1024));
+}
+
 WebBrowser::WebBrowser(QWidget* parent)
     : QWidget(parent)
 {
@@ -40,6 +50,7 @@ WebBrowser::WebBrowser(QWidget* parent)
 WebBrowser::~WebBrowser()
 {
     // The page must go before its profile; child order alone would release the profile first.
+    delete m_devTools;
     delete m_view;
     delete m_page;
 }
@@ -82,6 +93,8 @@ WebBrowserPage* WebBrowser::page()
     connect(m_page, &WebBrowserPage::frameComplete, this, &WebBrowser::onFrameComplete);
     // A view shown without a page would make one on a profile of its own: it gets ours from the start.
     m_view = new QWebEngineView(m_page, this);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showContextMenu);
     layout()->addWidget(m_view);
     return m_page;
 }
@@ -108,12 +121,60 @@ QString WebBrowser::LocationURL() const
     return IsOfflinePageUrl(url) ? QStringLiteral("about:blank") : url.toString();
 }
 
-void WebBrowser::LoadFromMemory(const std::string& html)
+void WebBrowser::LoadFromMemory(const std::string& html, Charset charset, const QUrl& source)
 {
     page();
-    const QUrl url = m_offlinePages->publish(QByteArray(html.data(), static_cast<qsizetype>(html.size())));
+    if (html.size() > kOfflinePageLimit) {
+        LoadFromMemory(OfflinePageTooLargeNote(kOfflinePageLimit).toStdString(), Charset::Utf8);
+        return;
+    }
+    QByteArray bytes(html.data(), static_cast<qsizetype>(html.size()));
+    const bool resources = m_pageResources && source.isValid()
+        && (source.scheme() == QLatin1String("http") || source.scheme() == QLatin1String("https"));
+    if (resources) {
+        bytes = WithBaseAddress(bytes, charset, source);
+    }
+    const QUrl url = m_offlinePages->publish(std::move(bytes), charset);
     startLoad(url, QByteArray());
+    // The browser keeps local content from remote addresses altogether; the request filter then lets through only
+    // the page's resources.
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, resources);
+    m_requestFilter->setOfflinePageResources(resources);
     m_page->loadOwn(url);
+}
+
+DevToolsWindow* WebBrowser::ShowDevTools()
+{
+    page();
+    if (!m_devTools) {
+        // A window of its own, owned by the control's window so that it closes with the program; not a child of
+        // the control, whose hiding would hide it too.
+        m_devTools = new DevToolsWindow(window());
+        connect(m_devTools, &QObject::destroyed, this, [this] { m_devTools = nullptr; });
+        Q_EMIT devToolsCreated(m_devTools);
+    }
+    m_devTools->inspect(m_page);
+    return m_devTools;
+}
+
+void WebBrowser::InspectElement()
+{
+    ShowDevTools();
+    m_page->triggerAction(QWebEnginePage::InspectElement);
+}
+
+QMenu* WebBrowser::createContextMenu(QWidget* parent)
+{
+    page();
+    return MakeBrowserContextMenu(
+        m_page, !IsOfflinePageUrl(m_page->url()), [this] { InspectElement(); }, parent);
+}
+
+void WebBrowser::showContextMenu(const QPoint& position)
+{
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_view->mapToGlobal(position));
 }
 
 void WebBrowser::Stop()

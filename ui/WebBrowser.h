@@ -1,9 +1,13 @@
 #pragma once
 
+#include "util/Charset.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <string>
 
+class DevToolsWindow;
+class QMenu;
 class QWebEngineHttpRequest;
 class WebBrowserRequestFilter;
 class OfflinePageSchemeHandler;
@@ -11,6 +15,9 @@ class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 class WebBrowserPage;
+
+// The page shown in place of an offline page larger than `limit` bytes.
+QString OfflinePageTooLargeNote(size_t limit);
 
 // The window's browser control: a web engine view on a profile of its own, so that its cookies and
 // proxy never mix with those of any other browser on the system. Profile, page and view are made on
@@ -36,12 +43,28 @@ public:
     // A live page: the request as given, with `accept` as the main frame's Accept header (empty: the
     // browser's own), past the cache (the profile keeps none) and leaving no history entry behind.
     void Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept);
-    // Renders `html`, GB18030 bytes, as a page of its own that reaches nothing outside itself.
-    void LoadFromMemory(const std::string& html);
+    // Renders `html`, bytes in `charset`, as a page of its own that reaches nothing outside itself; with page
+    // resources on and `source` an http or https address, its images, style sheets, scripts and fonts load from
+    // where `source` names (the page's origin stays its own).
+    void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030, const QUrl& source = QUrl());
+    // The largest text shown as an offline page. The browser takes the page from memory in small pieces, which for
+    // far larger texts takes minutes without end in sight; a larger text gets a page that says so instead.
+    static constexpr size_t kOfflinePageLimit = 16u * 1024 * 1024;
+    // Whether offline pages loaded from now on load their resources; off at first.
+    void SetPageResources(bool on) { m_pageResources = on; }
+    bool PageResources() const { return m_pageResources; }
     void Stop();
     int readyState() const { return m_readyState; }
     // The address of the document shown; an offline page is the empty page the held text was written into.
     QString LocationURL() const;
+
+    // Chromium's developer tools for the page shown, in a window of their own (made on first use; the window's
+    // owner is this control's window). InspectElement opens them at the element under the last context menu.
+    DevToolsWindow* ShowDevTools();
+    void InspectElement();
+    DevToolsWindow* devToolsWindow() const { return m_devTools; }
+    // The context menu for the page shown; the caller owns it.
+    QMenu* createContextMenu(QWidget* parent);
 
     // Each creates the profile, page and view when they do not exist yet.
     QWebEngineView* view();
@@ -52,9 +75,12 @@ Q_SIGNALS:
     void readyStateChanged(int state);
     // A document of the control has completed: the page, each of its frames, pages the user opens from it.
     void DocumentComplete();
+    // The developer tools window has just been made: its place can be restored before it shows.
+    void devToolsCreated(DevToolsWindow* window);
 
 private:
     void startLoad(const QUrl& url, const QByteArray& accept);
+    void showContextMenu(const QPoint& position);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onUrlChanged(const QUrl& url);
     void onMainFrameReady(const QUrl& documentUrl);
@@ -70,6 +96,7 @@ private:
     OfflinePageSchemeHandler* m_offlinePages = nullptr;
     WebBrowserRequestFilter* m_requestFilter = nullptr;
     WebBrowserPage* m_page = nullptr;
+    DevToolsWindow* m_devTools = nullptr;
 
     // The ready state follows the load asked for last; signals of loads it replaced are not its own.
     QUrl m_target;
@@ -79,5 +106,6 @@ private:
     QUrl m_targetBefore;
     bool m_targetStarted = false;
     bool m_clearHistoryWhenComplete = false;
+    bool m_pageResources = false;
     ReadyState m_readyState = Uninitialized;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Charset.h"
+
 #include <QByteArray>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
@@ -15,6 +17,11 @@ void RegisterOfflinePageScheme();
 
 bool IsOfflinePageUrl(const QUrl& url);
 
+// `html` (bytes in `charset`) with a base element naming `base` put first, after a byte-order mark or a doctype
+// where the text opens with one (before a doctype it would switch the page into quirks mode). Relative addresses
+// of the page's images, style sheets and scripts then resolve against the address the text came from.
+QByteArray WithBaseAddress(const QByteArray& html, Charset charset, const QUrl& base);
+
 // Serves the one page published last; every other address of the scheme is not found.
 class OfflinePageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
@@ -23,14 +30,15 @@ class OfflinePageSchemeHandler : public QWebEngineUrlSchemeHandler
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    // Holds `html` (GB18030 bytes) and returns the address it is served at. Each page gets a host never used
+    // Holds `html` (bytes in `charset`) and returns the address it is served at. Each page gets a host never used
     // before: a page stuck in an endless script keeps its host's renderer busy, and would hold up the next one.
-    QUrl publish(QByteArray html);
+    QUrl publish(QByteArray html, Charset charset = Charset::Gb18030);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     QUrl m_url;
     QByteArray m_html;
+    QByteArray m_contentType;
     quint64 m_published = 0;
 };

@@ -156,13 +156,33 @@ void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
     }
 }
 
+bool WebBrowserRequestFilter::isOfflinePageResource(const QWebEngineUrlRequestInfo& info) const
+{
+    if (!m_offlineResources) {
+        return false;
+    }
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        return false;
+    }
+    switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void WebBrowserRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     if (!m_accept.isEmpty() && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
         info.setHttpHeader(QByteArrayLiteral("Accept"), m_accept);
     }
     const bool fromOfflinePage = IsOfflinePageUrl(info.firstPartyUrl()) || IsOfflinePageUrl(info.initiator());
-    if (fromOfflinePage && !IsOfflinePageUrl(info.requestUrl())) {
+    if (fromOfflinePage && !IsOfflinePageUrl(info.requestUrl()) && !isOfflinePageResource(info)) {
         info.block(true);
     }
 }

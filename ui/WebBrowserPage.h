@@ -45,7 +45,8 @@ private:
 };
 
 // Any request made by an offline page for something other than the page itself is blocked, whatever the
-// element, script or frame that makes it. The main frame's requests of a live page carry the Accept header
+// element, script or frame that makes it; with its resources on, only its images, style sheets, scripts and fonts
+// pass, over http and https. The main frame's requests of a live page carry the Accept header
 // asked for: the browser overrides one given with the navigation.
 class WebBrowserRequestFilter : public QWebEngineUrlRequestInterceptor
 {
@@ -55,8 +56,13 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     // Empty: the browser's own Accept.
     void setMainFrameAccept(const QByteArray& accept) { m_accept = accept; }
+    // Whether the offline page may load its images, style sheets, scripts and fonts over http and https.
+    void setOfflinePageResources(bool on) { m_offlineResources = on; }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
 private:
+    bool isOfflinePageResource(const QWebEngineUrlRequestInfo& info) const;
+
     QByteArray m_accept;
+    bool m_offlineResources = false;
 };

@@ -2,6 +2,7 @@
 #include "gui/MainWindowFixture.h"
 #include "gui/PeerConnectionProbe.h"
 #include "support/LoopbackServer.h"
+#include "ui/DevToolsWindow.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"
 
@@ -214,6 +215,31 @@ TEST_F(OfflinePageProbe, AnOfflinePageReachesNeitherTheNetworkNorLocalFiles)
     }
     EXPECT_EQ(server.requests().size(), 1u) << "only the send itself, not: " << reached;
     EXPECT_FALSE(InnerText(page()).contains(QLatin1String(kSecret)));
+}
+
+// The developer tools open on the offline page neither reach out themselves nor let the page do so.
+TEST_F(OfflinePageProbe, AnOfflinePageWithTheDeveloperToolsOpenStaysOffline)
+{
+    server.respondWith([this](const RecordedRequest&) { return Ok(probe); });
+    setUrl(server.url("/probe"));
+    send();
+    bool toolsLoaded = false;
+    QObject watch; // ends the watch with this test
+    QObject::connect(mainWindow().wb1(), &WebBrowser::devToolsCreated, &watch, [&](DevToolsWindow* tools) {
+        QObject::connect(tools->toolsPage(), &QWebEnginePage::loadFinished, &watch,
+                         [&toolsLoaded](bool ok) { toolsLoaded = toolsLoaded || ok; });
+    });
+    mainWindow().wb1()->ShowDevTools();
+    ASSERT_TRUE(WaitFor([&] { return toolsLoaded; }));
+    mainWindow().pickResultType(kOfflinePage);
+    ASSERT_TRUE(waitUntilProbed());
+    mainWindow().wb1()->InspectElement();
+    EXPECT_EQ(InnerText(page()).trimmed(), QStringLiteral("probe"));
+    std::string reached;
+    for (const std::string& path : requestedPaths()) {
+        reached += path + ' ';
+    }
+    EXPECT_EQ(server.requests().size(), 1u) << "only the send itself, not: " << reached;
 }
 
 // Peer connections reach the network below the request filter: their STUN and TURN traffic never passes it.

@@ -55,6 +55,36 @@ TEST_F(WebBrowserTest, ReadyStateRisesThroughEveryStepOfALoad)
     EXPECT_EQ(InnerText(browser.page()), QStringLiteral("中文"));
 }
 
+// The offline page is read in the charset it is handed in, whatever its own meta tag says.
+TEST_F(WebBrowserTest, AnOfflinePageIsReadInTheCharsetGiven)
+{
+    const std::string text = "中文";
+    const struct
+    {
+        Charset charset;
+        std::string bytes;
+    } cases[] = {
+        {Charset::Gb18030, Utf8ToAnsi(text)},
+        {Charset::Utf8, text},
+        {Charset::Big5, "\xA4\xA4\xA4\xE5"},
+    };
+    for (const auto& one : cases) {
+        browser.LoadFromMemory("<meta charset='windows-1252'><p>" + one.bytes + "</p>", one.charset);
+        ASSERT_TRUE(WaitFor([&] { return browser.readyState() == WebBrowser::Complete; }));
+        EXPECT_EQ(InnerText(browser.page()), QString::fromStdString(text)) << CharsetDisplayName(one.charset);
+    }
+}
+
+// A text past what the browser takes from memory in reasonable time ends its wait with a page that says so.
+TEST_F(WebBrowserTest, AnOfflinePageTooLargeShowsANoteInstead)
+{
+    std::string html(WebBrowser::kOfflinePageLimit + 1, 'x');
+    browser.LoadFromMemory(html);
+    ASSERT_TRUE(waitForState(WebBrowser::Complete));
+    EXPECT_TRUE(InnerText(browser.page()).contains(QStringLiteral("无法作为离线网页显示")));
+    EXPECT_TRUE(InnerText(browser.page()).contains(QStringLiteral("16 MB")));
+}
+
 TEST_F(WebBrowserTest, InteractiveIsReportedWithScriptsOff)
 {
     browser.profile()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
