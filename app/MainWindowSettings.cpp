@@ -13,6 +13,7 @@
 #include "util/IntegerText.h"
 #include "util/PollinatorError.h"
 
+#include <QAction>
 #include <QVariant>
 #include <string>
 
@@ -114,6 +115,7 @@ void TFrmMain::LoadSettings()
         // Only a choice by the user runs the result type handler; setting it from code does not.
         m_actions->setResultTypeIndex(0);
         LoadProxySettings();
+        mniNoFollowRedirects->setChecked(LowerAZ(text(K::FollowRedirects)) == "false");
     } catch (...) {
         // One damaged value must not cost the user the saved header list: without the rows, the
         // next close would delete Headers.dat. Its own failure is hidden behind the first one.
@@ -188,4 +190,10 @@ void TFrmMain::mniFontHTMLClick()
         SettingChange(K::HTMLFontColor, decimal(colorValue(*chosenColor))),
         SettingChange(K::HTMLFontChartset, decimal(m_response->textCharset())),
     });
+}
+
+// Saved when chosen, as the fonts are: a close writes only the keys it always wrote.
+void TFrmMain::mniNoFollowRedirectsClick(bool noFollow)
+{
+    settingsFile().WriteStrings({SettingChange(K::FollowRedirects, noFollow ? "false" : "true")});
 }

@@ -83,6 +83,8 @@ void sendBody(HttpEngine& engine, const ExchangeRequest& request, const Exchange
 void exchange(HttpEngine& engine, const ExchangeRequest& request, const ExchangeHooks& hooks, ExchangeOutcome& outcome)
 {
     engine.open(request.method, request.url);
+    engine.setFollowRedirects(request.followRedirects);
+    engine.setIgnoreCertificateErrors(request.ignoreCertificateErrors);
     applyProxy(engine, request);
     applyHeaderRows(engine, request.rows);
     if (!request.saveFile.empty()) {
@@ -131,7 +133,8 @@ ExchangeOutcome PerformExchange(const ExchangeRequest& request, const ExchangeHo
     try {
         exchange(*engine, request, hooks, outcome);
     } catch (const PollinatorError& error) {
-        return failed(error.what());
+        outcome = failed(error.what());
     }
+    outcome.details = engine->details();
     return outcome;
 }

@@ -43,6 +43,11 @@ inline constexpr SettingKey ProxyPort{kOptions, "ProxyPort", ""};
 inline constexpr SettingKey ProxyUser{kOptions, "ProxyUser", ""};
 inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 
+// Settings beyond the original ones; a missing or unreadable value reads as the default.
+inline constexpr std::string_view kAdvanced = "Advanced";
+// "false" sends without following redirects; anything else follows them.
+inline constexpr SettingKey FollowRedirects{kAdvanced, "FollowRedirects", "true"};
+
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;
 inline constexpr int kMaximizedHeight = 700;
