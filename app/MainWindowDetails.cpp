@@ -4,6 +4,7 @@
 #include "platform/AnsiQString.h"
 #include "platform/ExchangeDetails.h"
 #include "ui/BrowserCertificates.h"
+#include "ui/CentreOnWindow.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MessageSeam.h"
 #include "ui/NamedWidgets.h"
@@ -53,6 +54,7 @@ void TFrmMain::mniExchangeDetailsClick()
     if (!m_detailsWindow) {
         m_detailsWindow = new TFrmExchangeDetails(this);
         m_detailsWindow->showDetails(m_lastDetails ? *m_lastDetails : ExchangeDetails());
+        CentreOnWindow(m_detailsWindow, this);
     }
     m_detailsWindow->show();
     m_detailsWindow->raise();

@@ -1,6 +1,7 @@
 // TFrmMain (app/untFrmMain.cpp and its MainWindow*.cpp) is covered across MainWindow*Test.cpp, ResultTypesTest.cpp
 // and OfflinePageTest.cpp; this file: the exchange details window, the redirect and certificate switches, hop
 // cookies, the timing tooltips and compressed bodies.
+#include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
 #include "net/TlsServer.h"
 #include "platform/AtomicFile.h"
@@ -8,6 +9,8 @@
 #include "support/LoopbackServer.h"
 #include "ui/BrowserCertificates.h"
 #include "ui/SettingsKeys.h"
+#include "ui/WebBrowser.h"
+#include "ui/WebBrowserPage.h"
 #include "util/AnsiCodePage.h"
 #include "util/CookieTextUnit.h"
 #include "util/UTF8Unit.h"
@@ -308,6 +311,8 @@ TEST_F(ExchangeDetailsWindow, PseudoHeaderRowsAreMappedAndNotedOnceAfterTheSend)
 class UntrustedCertificate : public ExchangeDetailsWindow
 {
 protected:
+    // The switch lives in the process; the tests after these must not find it on.
+    ~UntrustedCertificate() override { SetBrowserIgnoresCertificateErrors(false); }
     void SetUp() override
     {
         if (!TlsServer::installed()) {
@@ -350,6 +355,20 @@ TEST_F(UntrustedCertificate, IsRefusedWithTheReasonAndAcceptedWhileTheSwitchIsOn
     setUrl(tlsUrl());
     send();
     EXPECT_EQ(messages.errors.size(), 2) << "refused again";
+}
+
+// The live page takes the same switch: refused while it is off, shown while it is on.
+TEST_F(UntrustedCertificate, TheLivePageTakesTheSwitchToo)
+{
+    constexpr int kLivePage = 3;
+    setUrl(tlsUrl());
+    mainWindow().pickResultType(kLivePage);
+    ASSERT_TRUE(WaitFor([this] { return mainWindow().wb1()->readyState() == WebBrowser::Complete; }));
+    EXPECT_FALSE(InnerText(mainWindow().wb1()->page()).contains(QStringLiteral("s_server")));
+
+    mainWindow().chooseSwitch(mainWindow().mniIgnoreCertErrors(), true);
+    mainWindow().pickResultType(kLivePage);
+    EXPECT_TRUE(WaitFor([this] { return InnerText(mainWindow().wb1()->page()).contains(QStringLiteral("s_server")); }));
 }
 
 } // namespace
