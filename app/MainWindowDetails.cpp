@@ -35,13 +35,16 @@ void TFrmMain::createDetailsMenu()
     mniNoFollowRedirects = checkItem(mniTools, "mniNoFollowRedirects", QStringLiteral("不跟随重定向"));
     // Never saved: every start verifies certificates again.
     mniIgnoreCertErrors = checkItem(mniTools, "mniIgnoreCertErrors", QStringLiteral("忽略证书错误"));
+    mniHttp2PriorKnowledge
+        = checkItem(mniTools, "mniHttp2PriorKnowledge", QStringLiteral("HTTP/2 直接连接 http 网址(h2c)"));
 
     pmStatusBar = named(new QMenu(this), "pmStatusBar");
-    pmStatusBar->addActions({mniExchangeDetails, mniNoFollowRedirects, mniIgnoreCertErrors});
+    pmStatusBar->addActions({mniExchangeDetails, mniNoFollowRedirects, mniIgnoreCertErrors, mniHttp2PriorKnowledge});
     m_statusBar->setContextMenuPolicy(Qt::CustomContextMenu);
 
     ConnectGuarded(this, mniExchangeDetails, &QAction::triggered, &TFrmMain::mniExchangeDetailsClick);
     ConnectGuarded(this, mniNoFollowRedirects, &QAction::triggered, &TFrmMain::mniNoFollowRedirectsClick);
+    ConnectGuarded(this, mniHttp2PriorKnowledge, &QAction::triggered, &TFrmMain::mniHttp2PriorKnowledgeClick);
     ConnectGuarded(this, mniIgnoreCertErrors, &QAction::toggled, &TFrmMain::mniIgnoreCertErrorsClick);
     ConnectGuarded(this, m_statusBar, &StatusBarPanels::panelDoubleClicked, &TFrmMain::StatusBar1PanelDoubleClick);
     ConnectGuarded(this, m_statusBar, &QWidget::customContextMenuRequested, &TFrmMain::StatusBar1ContextMenu);

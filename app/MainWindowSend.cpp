@@ -132,6 +132,7 @@ ExchangeRequest TFrmMain::composeRequest(const std::string& saveFileName) const
     }
     request.followRedirects = !mniNoFollowRedirects->isChecked();
     request.ignoreCertificateErrors = mniIgnoreCertErrors->isChecked();
+    request.http2PriorKnowledge = mniHttp2PriorKnowledge->isChecked();
     return request;
 }
 

@@ -116,6 +116,7 @@ void TFrmMain::LoadSettings()
         m_actions->setResultTypeIndex(0);
         LoadProxySettings();
         mniNoFollowRedirects->setChecked(LowerAZ(text(K::FollowRedirects)) == "false");
+        mniHttp2PriorKnowledge->setChecked(LowerAZ(text(K::Http2PriorKnowledge)) == "true");
     } catch (...) {
         // One damaged value must not cost the user the saved header list: without the rows, the
         // next close would delete Headers.dat. Its own failure is hidden behind the first one.
@@ -196,4 +197,9 @@ void TFrmMain::mniFontHTMLClick()
 void TFrmMain::mniNoFollowRedirectsClick(bool noFollow)
 {
     settingsFile().WriteStrings({SettingChange(K::FollowRedirects, noFollow ? "false" : "true")});
+}
+
+void TFrmMain::mniHttp2PriorKnowledgeClick(bool on)
+{
+    settingsFile().WriteStrings({SettingChange(K::Http2PriorKnowledge, on ? "true" : "false")});
 }

@@ -99,6 +99,7 @@ private:
     void mniExchangeDetailsClick();
     void mniIgnoreCertErrorsClick(bool ignore);
     void mniNoFollowRedirectsClick(bool noFollow);
+    void mniHttp2PriorKnowledgeClick(bool on);
     void StatusBar1PanelDoubleClick(int panel);
     void StatusBar1ContextMenu(const QPoint& at);
     // Keeps the send's details for the details window and the status panels' tooltips.
@@ -137,6 +138,7 @@ private:
     QAction* mniExchangeDetails = nullptr;
     QAction* mniNoFollowRedirects = nullptr;
     QAction* mniIgnoreCertErrors = nullptr;
+    QAction* mniHttp2PriorKnowledge = nullptr;
     QMenu* pmStatusBar = nullptr;
     std::unique_ptr<ExchangeDetails> m_lastDetails;
     TFrmExchangeDetails* m_detailsWindow = nullptr;

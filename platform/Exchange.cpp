@@ -82,6 +82,7 @@ void sendBody(HttpEngine& engine, const ExchangeRequest& request, const Exchange
 
 void exchange(HttpEngine& engine, const ExchangeRequest& request, const ExchangeHooks& hooks, ExchangeOutcome& outcome)
 {
+    engine.setHttp2PriorKnowledge(request.http2PriorKnowledge);
     engine.open(request.method, request.url);
     engine.setFollowRedirects(request.followRedirects);
     engine.setIgnoreCertificateErrors(request.ignoreCertificateErrors);

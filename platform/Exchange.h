@@ -37,6 +37,8 @@ struct ExchangeRequest
     bool followRedirects = true;
     // On: a server certificate that cannot be verified is accepted; the user's choice for one session.
     bool ignoreCertificateErrors = false;
+    // On: the HTTP/2 engine speaks HTTP/2 over plain http at once (h2c prior knowledge); the others ignore it.
+    bool http2PriorKnowledge = false;
 };
 
 struct ExchangeOutcome

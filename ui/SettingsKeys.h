@@ -47,6 +47,8 @@ inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 inline constexpr std::string_view kAdvanced = "Advanced";
 // "false" sends without following redirects; anything else follows them.
 inline constexpr SettingKey FollowRedirects{kAdvanced, "FollowRedirects", "true"};
+// "true": the HTTP/2 engine sends plain http as HTTP/2 at once (h2c prior knowledge); anything else: HTTP/1.1.
+inline constexpr SettingKey Http2PriorKnowledge{kAdvanced, "Http2PriorKnowledge", "false"};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;

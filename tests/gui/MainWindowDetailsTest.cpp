@@ -3,6 +3,7 @@
 // cookies, the timing tooltips and compressed bodies.
 #include "gui/BrowserWaits.h"
 #include "gui/MainWindowFixture.h"
+#include "net/Nghttpd.h"
 #include "net/TlsServer.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
@@ -140,15 +141,17 @@ TEST_F(ExchangeDetailsWindow, FollowsTheNextSendWhileOpen)
 TEST_F(ExchangeDetailsWindow, StatusBarMenuOffersTheDetailsAndBothSwitchesBothOffAtStart)
 {
     const QList<QAction*> items = mainWindow().pmStatusBar()->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0], mainWindow().mniExchangeDetails());
     EXPECT_EQ(items[1], mainWindow().mniNoFollowRedirects());
     EXPECT_EQ(items[2], mainWindow().mniIgnoreCertErrors());
+    EXPECT_EQ(items[3], mainWindow().mniHttp2PriorKnowledge());
     EXPECT_EQ(items[0]->text(), QStringLiteral("交换详情"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("不跟随重定向"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("忽略证书错误"));
     EXPECT_FALSE(items[1]->isChecked());
     EXPECT_FALSE(items[2]->isChecked());
+    EXPECT_FALSE(items[3]->isChecked());
     EXPECT_FALSE(mainWindow().lblIgnoreCertErrors()->isVisible());
     EXPECT_TRUE(mainWindow().mniExchangeDetails()->associatedObjects().contains(mainWindow().menu("mniTools")));
 }
@@ -172,6 +175,31 @@ TEST_F(ExchangeDetailsWindow, NotFollowingMakesThe302TheResultAndIsKeptInAdvance
     EXPECT_EQ(stored(K::FollowRedirects), "true");
     send();
     EXPECT_EQ(shownHtml(), "welcome");
+}
+
+TEST_F(ExchangeDetailsWindow, PriorKnowledgeSpeaksHttp2OverPlainHttpAndIsKeptInAdvanced)
+{
+    if (!Nghttpd::installed()) {
+        GTEST_SKIP() << "nghttpd is not installed";
+    }
+    Nghttpd nghttpd;
+    ASSERT_TRUE(nghttpd.ready());
+    constexpr int kHttp2Engine = 3;
+    mainWindow().pickEngine(kHttp2Engine);
+    mainWindow().chooseSwitch(mainWindow().mniHttp2PriorKnowledge(), true);
+    EXPECT_EQ(stored(K::Http2PriorKnowledge), "true");
+    setUrl(nghttpd.url("/page.html"));
+    send();
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownHtml(), "<p>h2 page</p>");
+    mainWindow().mniExchangeDetails()->trigger();
+    EXPECT_TRUE(mainWindow().connectionText().contains(QStringLiteral("HTTP 版本: HTTP/2")));
+    EXPECT_TRUE(mainWindow().hopsText().contains(QStringLiteral("HTTP/2 200")));
+
+    restart();
+    EXPECT_TRUE(mainWindow().mniHttp2PriorKnowledge()->isChecked());
+    mainWindow().chooseSwitch(mainWindow().mniHttp2PriorKnowledge(), false);
+    EXPECT_EQ(stored(K::Http2PriorKnowledge), "false");
 }
 
 class StoredFollowRedirects : public ExchangeDetailsWindow,

@@ -131,6 +131,7 @@ public:
     QAction* mniExchangeDetails() const { return menuItem("mniExchangeDetails"); }
     QAction* mniNoFollowRedirects() const { return menuItem("mniNoFollowRedirects"); }
     QAction* mniIgnoreCertErrors() const { return menuItem("mniIgnoreCertErrors"); }
+    QAction* mniHttp2PriorKnowledge() const { return menuItem("mniHttp2PriorKnowledge"); }
     QMenu* pmStatusBar() const { return menu("pmStatusBar"); }
     QLabel* lblIgnoreCertErrors() const { return control<QLabel>("lblIgnoreCertErrors"); }
     // A switch chosen as the user chooses it, from the menu: its handler runs when the state changes.
