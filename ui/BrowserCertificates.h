@@ -9,5 +9,7 @@ class QWebEnginePage;
 void AcceptTestCertificates(QWebEnginePage& page);
 
 // On: `page` accepts every server certificate, whatever its fault; the user's switch for one session, off at start.
+// The browser engine remembers a certificate it accepted for its host until the process ends; Qt offers no way to
+// make it forget, so turning the switch off again does not refuse that certificate on the live page.
 void SetBrowserIgnoresCertificateErrors(bool ignore);
 bool BrowserIgnoresCertificateErrors();
