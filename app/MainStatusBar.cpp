@@ -39,6 +39,25 @@ MainStatusBar::MainStatusBar(QWidget* parent)
     imgStaBar = named(new QLabel(this), "imgStaBar");
     imgStaBar->setScaledContents(true);
     imgStaBar->setPixmap(IndicatorPicture(false));
+    lblIgnoreCertErrors = named(new QLabel(QStringLiteral("忽略证书错误"), this), "lblIgnoreCertErrors");
+    lblIgnoreCertErrors->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; padding: 0 4px; }"));
+    lblIgnoreCertErrors->setToolTip(QStringLiteral("不验证服务器证书: 证书无效的网站也能打开"));
+    lblIgnoreCertErrors->hide();
+}
+
+void MainStatusBar::showCertificateErrorsIgnored(bool ignored)
+{
+    lblIgnoreCertErrors->setVisible(ignored);
+    placeCertificateNote();
+}
+
+// Over the right end of the last panel, whose size text starts at its left and rarely reaches that far.
+void MainStatusBar::placeCertificateNote()
+{
+    const QRect last = panelRect(panelCount() - 1);
+    const int noteWidth = lblIgnoreCertErrors->sizeHint().width();
+    lblIgnoreCertErrors->setGeometry(last.right() - noteWidth - 1, last.top() + 2, noteWidth, last.height() - 4);
+    lblIgnoreCertErrors->raise();
 }
 
 void MainStatusBar::showProxyInUse(bool inUse)
@@ -64,4 +83,5 @@ void MainStatusBar::shareWidth()
     for (const MainStatusPanelRow& row : kMainStatusPanels) {
         setPanelWidth(row.role, row.fixedWidth != 0 ? row.fixedWidth : share);
     }
+    placeCertificateNote();
 }

@@ -16,6 +16,9 @@ public:
 
     QString text(MainStatusPanel panel) const { return panelText(panel); }
     void setText(MainStatusPanel panel, const QString& text) { setPanelText(panel, text); }
+    void setToolTip(MainStatusPanel panel, const QString& text) { setPanelToolTip(panel, text); }
+    // The red note lblIgnoreCertErrors at the bar's right end while certificate errors are ignored.
+    void showCertificateErrorsIgnored(bool ignored);
     // The globe in colour while the proxy switch is on, grey otherwise.
     void showProxyInUse(bool inUse);
     // Sets the indicator on the first panel as a square as high as the bar allows.
@@ -24,5 +27,8 @@ public:
     void shareWidth();
 
 private:
+    void placeCertificateNote();
+
     QLabel* imgStaBar = nullptr;
+    QLabel* lblIgnoreCertErrors = nullptr;
 };

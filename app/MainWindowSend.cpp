@@ -17,7 +17,6 @@
 #include "ui/SaveDialogSeam.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
-#include "util/CookieTextUnit.h"
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
@@ -131,6 +130,9 @@ ExchangeRequest TFrmMain::composeRequest(const std::string& saveFileName) const
     if (!saveFileName.empty()) {
         request.saveFile = filePath(saveFileName);
     }
+    request.followRedirects = !mniNoFollowRedirects->isChecked();
+    request.ignoreCertificateErrors = mniIgnoreCertErrors->isChecked();
+    request.http2PriorKnowledge = mniHttp2PriorKnowledge->isChecked();
     return request;
 }
 
@@ -159,6 +161,7 @@ void TFrmMain::runSend(HttpEngine& engine, const std::function<void()>& send)
 
 void TFrmMain::showOutcome(ExchangeOutcome& outcome)
 {
+    recordDetails(outcome.details);
     switch (outcome.result) {
     case ExchangeOutcome::Result::NotStarted:
         return;
@@ -172,6 +175,7 @@ void TFrmMain::showOutcome(ExchangeOutcome& outcome)
         break;
     }
     m_statusBar->setText(kSizePanel, AnsiToQString(FormatByteSize(outcome.size)));
+    tellNotes(outcome.details);
 }
 
 void TFrmMain::showResponse(ExchangeOutcome& outcome)
@@ -185,20 +189,20 @@ void TFrmMain::showResponse(ExchangeOutcome& outcome)
     // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);
-    syncResponseCookies(outcome.head);
+    syncResponseCookies(outcome);
     OutputDebugStringA(FHtml);
     m_statusBar->setText(kProgressPanel, QStringLiteral("Html加载完成"));
     m_statusBar->setText(kStatusPanel,
                          QString::number(outcome.status) + QLatin1Char(' ') + AnsiToQString(outcome.statusText));
 }
 
-void TFrmMain::syncResponseCookies(const std::string& head)
+// Every hop's cookies, in the order the hops came: a login sets its cookie on the redirect more often than on the
+// page it leads to.
+void TFrmMain::syncResponseCookies(const ExchangeOutcome& outcome)
 {
     if (!m_actions->syncsCookies()) {
         return;
     }
-    const std::string cookies = ExtractSetCookies(head);
-    if (!cookies.empty()) {
-        m_request->mergeCookies(cookies);
-    }
+    const std::vector<std::string> blocks = outcome.details.hopHeaderBlocks();
+    m_request->mergeHopCookies(blocks.empty() ? std::vector<std::string>{outcome.head} : blocks);
 }

@@ -13,6 +13,7 @@
 #include "util/IntegerText.h"
 #include "util/PollinatorError.h"
 
+#include <QAction>
 #include <QVariant>
 #include <string>
 
@@ -114,6 +115,8 @@ void TFrmMain::LoadSettings()
         // Only a choice by the user runs the result type handler; setting it from code does not.
         m_actions->setResultTypeIndex(0);
         LoadProxySettings();
+        mniNoFollowRedirects->setChecked(LowerAZ(text(K::FollowRedirects)) == "false");
+        mniHttp2PriorKnowledge->setChecked(LowerAZ(text(K::Http2PriorKnowledge)) == "true");
     } catch (...) {
         // One damaged value must not cost the user the saved header list: without the rows, the
         // next close would delete Headers.dat. Its own failure is hidden behind the first one.
@@ -188,4 +191,15 @@ void TFrmMain::mniFontHTMLClick()
         SettingChange(K::HTMLFontColor, decimal(colorValue(*chosenColor))),
         SettingChange(K::HTMLFontChartset, decimal(m_response->textCharset())),
     });
+}
+
+// Saved when chosen, as the fonts are: a close writes only the keys it always wrote.
+void TFrmMain::mniNoFollowRedirectsClick(bool noFollow)
+{
+    settingsFile().WriteStrings({SettingChange(K::FollowRedirects, noFollow ? "false" : "true")});
+}
+
+void TFrmMain::mniHttp2PriorKnowledgeClick(bool on)
+{
+    settingsFile().WriteStrings({SettingChange(K::Http2PriorKnowledge, on ? "true" : "false")});
 }

@@ -5,7 +5,7 @@
 #include "ui/AnchorLayout.h"
 #include "ui/ClearAndPaste.h"
 #include "ui/HeaderTable.h"
-#include "util/CookieTextUnit.h"
+#include "util/HopCookies.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,13 +141,13 @@ void RequestArea::deleteHeader(const std::string& name)
     lvwHeaders->DeleteHeader(name);
 }
 
-void RequestArea::mergeCookies(const std::string& setCookies)
+void RequestArea::mergeHopCookies(const std::vector<std::string>& hopHeaderBlocks)
 {
     const int row = lvwHeaders->FindHeader("cookie");
     if (row < 0) {
         return;
     }
-    lvwHeaders->setValue(row, MergeCookies(setCookies, lvwHeaders->value(row)));
+    lvwHeaders->setValue(row, MergeHopCookies(hopHeaderBlocks, lvwHeaders->value(row)));
 }
 
 bool RequestArea::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HeaderTable;
 class QAction;
@@ -37,8 +38,8 @@ public:
     bool hasHeader(const std::string& name) const;
     std::optional<std::string> headerValue(const std::string& name) const;
     void deleteHeader(const std::string& name);
-    // Merges the response's Set-Cookie values into the Cookie row; nothing without one.
-    void mergeCookies(const std::string& setCookies);
+    // The Cookie row, if any, after the Set-Cookie lines of every hop of a redirect chain, in hop order.
+    void mergeHopCookies(const std::vector<std::string>& hopHeaderBlocks);
 
 signals:
     // Enter in the URL box.

@@ -1,5 +1,6 @@
 #include "app/StatusBarPanels.h"
 
+#include <QEvent>
 #include <QLabel>
 
 StatusBarPanels::StatusBarPanels(int panelCount, int panelWidth, QWidget* parent)
@@ -12,6 +13,7 @@ StatusBarPanels::StatusBarPanels(int panelCount, int panelWidth, QWidget* parent
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setIndent(3);
         panel->setTextFormat(Qt::PlainText);
+        panel->installEventFilter(this);
         m_panels.append(panel);
         m_widths.append(panelWidth);
     }
@@ -26,6 +28,27 @@ QString StatusBarPanels::panelText(int index) const
 void StatusBarPanels::setPanelText(int index, const QString& text)
 {
     m_panels.at(index)->setText(text);
+}
+
+QString StatusBarPanels::panelToolTip(int index) const
+{
+    return m_panels.at(index)->toolTip();
+}
+
+void StatusBarPanels::setPanelToolTip(int index, const QString& text)
+{
+    m_panels.at(index)->setToolTip(text);
+}
+
+bool StatusBarPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const int index = m_panels.indexOf(static_cast<QLabel*>(watched));
+        if (index >= 0) {
+            emit panelDoubleClicked(index);
+        }
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void StatusBarPanels::setPanelWidth(int index, int width)

@@ -9,6 +9,7 @@
 #include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/ExchangeDetails.h"
 #include "platform/IniFile.h"
 #include "platform/VersionUnit.h"
 #include "ui/HandlerGuard.h"
@@ -108,6 +109,7 @@ void TFrmMain::createMainMenu()
     mniTools = subMenu(mmMain, "mniTools", QStringLiteral("工具(&T)"));
     mniClearIECookies = menuItem(mniTools, "mniClearIECookies", QStringLiteral("清除IE所有Cookie"));
     mmMain->addMenu(mniTools)->setVisible(false);
+    createDetailsMenu();
 }
 
 void TFrmMain::setTabOrders()

@@ -16,6 +16,8 @@ class QMenuBar;
 class QSplitter;
 class RequestArea;
 class ResponseArea;
+class TFrmExchangeDetails;
+struct ExchangeDetails;
 struct ExchangeOutcome;
 struct ExchangeRequest;
 struct LivePageRequest;
@@ -68,7 +70,7 @@ private:
     void runSend(HttpEngine& engine, const std::function<void()>& send);
     void showOutcome(ExchangeOutcome& outcome);
     void showResponse(ExchangeOutcome& outcome);
-    void syncResponseCookies(const std::string& head);
+    void syncResponseCookies(const ExchangeOutcome& outcome);
 
     // Result views (MainWindowViews.cpp, MainWindowLivePage.cpp).
     void cbbResultTypeClick();
@@ -91,6 +93,19 @@ private:
     void mniFontHTMLClick();
     void mniHelpClick();
     void mniAboutClick();
+
+    // Exchange details and the switches of a send (MainWindowDetails.cpp).
+    void createDetailsMenu();
+    void mniExchangeDetailsClick();
+    void mniIgnoreCertErrorsClick(bool ignore);
+    void mniNoFollowRedirectsClick(bool noFollow);
+    void mniHttp2PriorKnowledgeClick(bool on);
+    void StatusBar1PanelDoubleClick(int panel);
+    void StatusBar1ContextMenu(const QPoint& at);
+    // Keeps the send's details for the details window and the status panels' tooltips.
+    void recordDetails(const ExchangeDetails& details);
+    // The engine's notes on rows it could not send as given, once after the send.
+    void tellNotes(const ExchangeDetails& details);
 
     // Fields, in the order the window keeps them.
     std::string FHtml;
@@ -120,4 +135,11 @@ private:
     QAction* mniAbout = nullptr;
     QMenu* mniTools = nullptr;
     QAction* mniClearIECookies = nullptr;
+    QAction* mniExchangeDetails = nullptr;
+    QAction* mniNoFollowRedirects = nullptr;
+    QAction* mniIgnoreCertErrors = nullptr;
+    QAction* mniHttp2PriorKnowledge = nullptr;
+    QMenu* pmStatusBar = nullptr;
+    std::unique_ptr<ExchangeDetails> m_lastDetails;
+    TFrmExchangeDetails* m_detailsWindow = nullptr;
 };

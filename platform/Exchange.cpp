@@ -82,7 +82,10 @@ void sendBody(HttpEngine& engine, const ExchangeRequest& request, const Exchange
 
 void exchange(HttpEngine& engine, const ExchangeRequest& request, const ExchangeHooks& hooks, ExchangeOutcome& outcome)
 {
+    engine.setHttp2PriorKnowledge(request.http2PriorKnowledge);
     engine.open(request.method, request.url);
+    engine.setFollowRedirects(request.followRedirects);
+    engine.setIgnoreCertificateErrors(request.ignoreCertificateErrors);
     applyProxy(engine, request);
     applyHeaderRows(engine, request.rows);
     if (!request.saveFile.empty()) {
@@ -131,7 +134,8 @@ ExchangeOutcome PerformExchange(const ExchangeRequest& request, const ExchangeHo
     try {
         exchange(*engine, request, hooks, outcome);
     } catch (const PollinatorError& error) {
-        return failed(error.what());
+        outcome = failed(error.what());
     }
+    outcome.details = engine->details();
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ExchangeDetails.h"
 #include "util/HeadersText.h"
 
 #include <cstdint>
@@ -32,6 +33,12 @@ struct ExchangeRequest
     std::string proxyPassword;
     // The file the body is saved to; empty: the body comes back in the outcome.
     std::filesystem::path saveFile;
+    // Off: a 3xx response is the result instead of the page it points to.
+    bool followRedirects = true;
+    // On: a server certificate that cannot be verified is accepted; the user's choice for one session.
+    bool ignoreCertificateErrors = false;
+    // On: the HTTP/2 engine speaks HTTP/2 over plain http at once (h2c prior knowledge); the others ignore it.
+    bool http2PriorKnowledge = false;
 };
 
 struct ExchangeOutcome
@@ -52,6 +59,8 @@ struct ExchangeOutcome
     std::string statusText;
     // Body bytes received, saved or not.
     int64_t size = 0;
+    // What the send put on the wire and got back, hop by hop; kept for a failed send too.
+    ExchangeDetails details;
 };
 
 // What the caller adds to an exchange.

@@ -10,6 +10,8 @@
 
 namespace {
 
+bool g_ignoreCertificateErrors = false;
+
 bool isTestCertificate(const QWebEngineCertificateError& error)
 {
     const std::filesystem::path authorities = TestCertificateAuthorities();
@@ -26,9 +28,19 @@ bool isTestCertificate(const QWebEngineCertificateError& error)
 void AcceptTestCertificates(QWebEnginePage& page)
 {
     QObject::connect(&page, &QWebEnginePage::certificateError, &page, [](const QWebEngineCertificateError& error) {
-        if (isTestCertificate(error)) {
+        if (g_ignoreCertificateErrors || isTestCertificate(error)) {
             QWebEngineCertificateError answer = error;
             answer.acceptCertificate();
         }
     });
+}
+
+void SetBrowserIgnoresCertificateErrors(bool ignore)
+{
+    g_ignoreCertificateErrors = ignore;
+}
+
+bool BrowserIgnoresCertificateErrors()
+{
+    return g_ignoreCertificateErrors;
 }

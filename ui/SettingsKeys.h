@@ -52,6 +52,10 @@ inline constexpr SettingKey DevToolsGeometry{kAdvanced, "DevToolsGeometry", ""};
 // Whether the offline page loads its images, style sheets and scripts: "true" or "1" (any case) is on, anything
 // else off.
 inline constexpr SettingKey PageResources{kAdvanced, "PageResources", "false"};
+// "false" sends without following redirects; anything else follows them.
+inline constexpr SettingKey FollowRedirects{kAdvanced, "FollowRedirects", "true"};
+// "true": the HTTP/2 engine sends plain http as HTTP/2 at once (h2c prior knowledge); anything else: HTTP/1.1.
+inline constexpr SettingKey Http2PriorKnowledge{kAdvanced, "Http2PriorKnowledge", "false"};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;

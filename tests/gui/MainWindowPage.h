@@ -3,6 +3,7 @@
 #include "app/ResponseTextBox.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
+#include "forms/TransferWaterfall.h"
 #include "platform/AnsiQString.h"
 #include "ui/HeaderTable.h"
 #include "ui/WebBrowser.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -124,6 +126,63 @@ public:
         }
     }
     int findHeader(const std::string& name) const { return lvwHeaders()->FindHeader(name); }
+
+    // The exchange details and the switches of a send.
+    QAction* mniExchangeDetails() const { return menuItem("mniExchangeDetails"); }
+    QAction* mniNoFollowRedirects() const { return menuItem("mniNoFollowRedirects"); }
+    QAction* mniIgnoreCertErrors() const { return menuItem("mniIgnoreCertErrors"); }
+    QAction* mniHttp2PriorKnowledge() const { return menuItem("mniHttp2PriorKnowledge"); }
+    QMenu* pmStatusBar() const { return menu("pmStatusBar"); }
+    QLabel* lblIgnoreCertErrors() const { return control<QLabel>("lblIgnoreCertErrors"); }
+    // A switch chosen as the user chooses it, from the menu: its handler runs when the state changes.
+    void chooseSwitch(QAction* item, bool on) const
+    {
+        if (item->isChecked() != on) {
+            item->trigger();
+        }
+    }
+    QString statusPanelToolTip(int index) const { return StatusBar1()->panelToolTip(index); }
+    void doubleClickStatusPanel(int index) const
+    {
+        QWidget* panel = StatusBar1()->findChild<QWidget*>(QStringLiteral("panel%1").arg(index));
+        EXPECT_NE(panel, nullptr) << "no status panel " << index;
+        if (panel) {
+            QTest::mouseDClick(panel, Qt::LeftButton);
+        }
+    }
+    // The details window once it was opened; nullptr before.
+    QWidget* detailsWindow() const { return m_window->findChild<QWidget*>(QStringLiteral("FrmExchangeDetails")); }
+    QString detailsText(const char* boxName) const
+    {
+        const QWidget* details = detailsWindow();
+        const auto* box = details ? details->findChild<QPlainTextEdit*>(QString::fromLatin1(boxName)) : nullptr;
+        EXPECT_NE(box, nullptr) << "no details box " << boxName;
+        return box ? box->toPlainText() : QString();
+    }
+    QString sentRequestsText() const { return detailsText("mmoSentRequests"); }
+    QString hopsText() const { return detailsText("mmoHops"); }
+    QString certificatesText() const { return detailsText("mmoCertificates"); }
+    QString connectionText() const
+    {
+        const QWidget* details = detailsWindow();
+        const auto* label = details ? details->findChild<QLabel*>(QStringLiteral("lblConnection")) : nullptr;
+        return label ? label->text() : QString();
+    }
+    const TransferWaterfall* waterfall() const
+    {
+        const QWidget* details = detailsWindow();
+        return details ? details->findChild<TransferWaterfall*>(QStringLiteral("pbxWaterfall")) : nullptr;
+    }
+    // Shows one tab of the details window by its caption.
+    void showDetailsTab(const QString& caption) const
+    {
+        auto* tabs = detailsWindow()->findChild<QTabWidget*>(QStringLiteral("pgcDetails"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption) {
+                tabs->setCurrentIndex(i);
+            }
+        }
+    }
 
 private:
     template <typename T>

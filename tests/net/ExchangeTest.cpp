@@ -225,3 +225,36 @@ TEST_F(Exchange, TheSendRunsOnceInsideTheCallersHook)
 }
 
 } // namespace
+
+// The redirect switch reaches the engine, and the details come back with the outcome, of a failed send too.
+TEST_F(Exchange, DetailsComeBackAndTheRedirectSwitchDecidesTheResult)
+{
+    server.respondWith([this](const RecordedRequest& got) {
+        if (got.target == "/from") {
+            return std::string("HTTP/1.1 302 Found\r\nLocation: /to\r\nContent-Length: 5\r\n\r\nmoved");
+        }
+        if (got.target == "/to") {
+            return Ok("there");
+        }
+        return std::string("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:") + std::to_string(UnusedPort())
+            + "/\r\nContent-Length: 0\r\n\r\n";
+    });
+    ExchangeOutcome followed = PerformExchange(request("/from"), shortLimits());
+    EXPECT_EQ(followed.body, "there");
+    ASSERT_EQ(followed.details.hops.size(), 2u);
+    EXPECT_EQ(followed.details.hops[0].statusLine, "HTTP/1.1 302 Found");
+    EXPECT_EQ(followed.details.hops[1].url, server.url("/to"));
+
+    ExchangeRequest notFollowing = request("/from");
+    notFollowing.followRedirects = false;
+    ExchangeOutcome stopped = PerformExchange(notFollowing, shortLimits());
+    EXPECT_EQ(stopped.result, Result::Shown);
+    EXPECT_EQ(stopped.status, 302);
+    EXPECT_EQ(stopped.body, "moved");
+    EXPECT_EQ(stopped.details.hops.size(), 1u);
+
+    const ExchangeOutcome failed = PerformExchange(request("/nowhere"), shortLimits());
+    EXPECT_EQ(failed.result, Result::Failed);
+    ASSERT_FALSE(failed.details.hops.empty()) << "the hop that was answered stays";
+    EXPECT_EQ(failed.details.hops[0].statusLine, "HTTP/1.1 302 Found");
+}

@@ -1,16 +1,12 @@
 #include "ChildProcess.h"
 #include "EngineFixture.h"
+#include "Nghttpd.h"
 
-#include "support/TempDir.h"
 #include "util/AnsiCodePage.h"
-
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* kHttp2Engine = "HTTP/2 (libcurl)";
-constexpr const char* kNghttpd = "/usr/sbin/nghttpd";
 
 using PseudoHeaderTest = EngineTest;
 
@@ -64,35 +60,6 @@ TEST(Http2EngineTest, PlainHttpGoesAsHttp11WithoutPriorKnowledge)
     EXPECT_EQ(engine->details().httpVersion, "HTTP/1.1");
     EXPECT_EQ(server.requests().at(0).raw.substr(0, 16), "GET / HTTP/1.1\r\n");
 }
-
-// nghttpd serving one file over h2c, ready once it says it listens.
-class Nghttpd
-{
-public:
-    Nghttpd()
-        : m_port(FreeLoopbackPort())
-        , m_page(writePage(m_folder))
-        , m_process(
-              {kNghttpd, "--no-tls", "-v", "-a", "127.0.0.1", "-d", m_folder.path().string(), std::to_string(m_port)},
-              "listen 127.0.0.1:")
-    { }
-
-    static bool installed() { return access(kNghttpd, X_OK) == 0; }
-    bool ready() const { return m_process.ready(); }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    static bool writePage(const TempDir& folder)
-    {
-        std::ofstream(folder.file("page.html")) << "<p>h2 page</p>";
-        return true;
-    }
-
-    TempDir m_folder;
-    uint16_t m_port;
-    bool m_page;
-    ChildProcess m_process;
-};
 
 TEST(Http2EngineTest, PriorKnowledgeSpeaksHttp2OverPlainHttp)
 {
