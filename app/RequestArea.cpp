@@ -188,6 +188,12 @@ void RequestArea::edtUrlKeyDown(int key)
     }
 }
 
+void RequestArea::focusUrl()
+{
+    edtUrl->setFocus(Qt::ShortcutFocusReason);
+    edtUrl->selectAll();
+}
+
 void RequestArea::edtUrlDblClick()
 {
     ClearAndPaste(edtUrl);
