@@ -1,9 +1,11 @@
 #include "app/ExchangeInputGate.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -26,6 +28,7 @@ bool isUserInput(QEvent::Type type)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
+    case QEvent::Shortcut:
         return true;
     default:
         return false;
@@ -90,9 +93,16 @@ void ExchangeInputGate::cancel()
     }
 }
 
-// The window itself, its controls and the popups they open (lists, menus); not the dialogs a send asks in.
+// The window itself (as a widget and as the platform's window), its controls, its actions and the popups they open
+// (lists, menus); not the dialogs a send asks in.
 bool ExchangeInputGate::aimsAtWindow(QObject* watched) const
 {
+    if (watched->isWindowType()) {
+        return watched == m_window.windowHandle();
+    }
+    if (qobject_cast<QAction*>(watched)) {
+        return ownsAction(watched);
+    }
     const auto* widget = qobject_cast<const QWidget*>(watched);
     while (widget) {
         const QWidget* top = widget->window();
@@ -103,6 +113,16 @@ bool ExchangeInputGate::aimsAtWindow(QObject* watched) const
             return false;
         }
         widget = top->parentWidget();
+    }
+    return false;
+}
+
+bool ExchangeInputGate::ownsAction(const QObject* action) const
+{
+    for (const QObject* owner = action->parent(); owner; owner = owner->parent()) {
+        if (owner == &m_window) {
+            return true;
+        }
     }
     return false;
 }

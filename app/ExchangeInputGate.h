@@ -50,6 +50,7 @@ protected:
 private:
     void cancel();
     bool aimsAtWindow(QObject* watched) const;
+    bool ownsAction(const QObject* action) const;
     void begin();
     void end();
 

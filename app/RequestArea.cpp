@@ -16,6 +16,12 @@
 namespace {
 
 constexpr int kTopPanelHeight = 200;
+
+// Return and the keypad's Enter both.
+bool isEnterKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
 const QSize kTopPanelDesignSize(900, kTopPanelHeight);
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
@@ -152,6 +158,11 @@ void RequestArea::mergeCookies(const std::string& setCookies)
 
 bool RequestArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == edtUrl && event->type() == QEvent::ShortcutOverride && isEnterKey(static_cast<QKeyEvent*>(event))) {
+        // The box's own key with any modifiers: it sends once, here, and no window shortcut takes it first.
+        event->accept();
+        return true;
+    }
     if (watched == edtUrl && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         RunGuarded(window(), [this, key] { edtUrlKeyDown(key); });
