@@ -1,6 +1,5 @@
 #include "app/ExchangeInputGate.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -93,17 +92,17 @@ void ExchangeInputGate::cancel()
     }
 }
 
-// The window itself (as a widget and as the platform's window), its controls, its actions and the popups they open
-// (lists, menus); not the dialogs a send asks in.
+// The window itself (as a widget and as the platform's window), its controls, its actions and shortcuts, and the
+// popups they open (lists, menus); not the dialogs a send asks in.
 bool ExchangeInputGate::aimsAtWindow(QObject* watched) const
 {
     if (watched->isWindowType()) {
         return watched == m_window.windowHandle();
     }
-    if (qobject_cast<QAction*>(watched)) {
-        return ownsAction(watched);
-    }
     const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget) {
+        return ownedByWindow(watched);
+    }
     while (widget) {
         const QWidget* top = widget->window();
         if (top == &m_window) {
@@ -117,9 +116,9 @@ bool ExchangeInputGate::aimsAtWindow(QObject* watched) const
     return false;
 }
 
-bool ExchangeInputGate::ownsAction(const QObject* action) const
+bool ExchangeInputGate::ownedByWindow(const QObject* object) const
 {
-    for (const QObject* owner = action->parent(); owner; owner = owner->parent()) {
+    for (const QObject* owner = object->parent(); owner; owner = owner->parent()) {
         if (owner == &m_window) {
             return true;
         }

@@ -50,7 +50,7 @@ protected:
 private:
     void cancel();
     bool aimsAtWindow(QObject* watched) const;
-    bool ownsAction(const QObject* action) const;
+    bool ownedByWindow(const QObject* object) const;
     void begin();
     void end();
 

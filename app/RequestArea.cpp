@@ -16,13 +16,13 @@
 namespace {
 
 constexpr int kTopPanelHeight = 200;
+const QSize kTopPanelDesignSize(900, kTopPanelHeight);
 
 // Return and the keypad's Enter both.
 bool isEnterKey(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
-const QSize kTopPanelDesignSize(900, kTopPanelHeight);
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
 {
