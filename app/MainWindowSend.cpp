@@ -1,6 +1,6 @@
 #include "app/ActionBar.h"
 #include "app/EngineSetUp.h"
-#include "app/EscapeKeyWatch.h"
+#include "app/ExchangeInputGate.h"
 #include "app/MainStatusBar.h"
 #include "app/RequestArea.h"
 #include "app/ResponseArea.h"
@@ -67,7 +67,22 @@ void TFrmMain::btnSaveToFileClick()
 
 void TFrmMain::startSend(const std::string& saveFileName)
 {
-    RunGuarded(this, [this, &saveFileName] { sendRequest(saveFileName); });
+    if (m_inputGate->busy()) {
+        return;
+    }
+    {
+        const ExchangeInputGate::Busy busy(*m_inputGate);
+        RunGuarded(this, [this, &saveFileName] {
+            try {
+                sendRequest(saveFileName);
+            } catch (...) {
+                // The user closed the window: the cancelled send has nothing left to tell.
+                if (!m_inputGate->closeAsked()) {
+                    throw;
+                }
+            }
+        });
+    }
     endBrowserWaits();
 }
 
@@ -150,7 +165,7 @@ void TFrmMain::runSend(HttpEngine& engine, const std::function<void()>& send)
         m_statusBar->setText(kProgressPanel, stage);
     };
     try {
-        EscapeKeyWatch escape(*this, [&engine] { engine.cancel(); });
+        const ExchangeInputGate::Cancellable cancellable(*m_inputGate, [&engine] { engine.cancel(); });
         worker.run(send);
     } catch (...) {
         restore();

@@ -18,6 +18,12 @@ namespace {
 constexpr int kTopPanelHeight = 200;
 const QSize kTopPanelDesignSize(900, kTopPanelHeight);
 
+// Return and the keypad's Enter both.
+bool isEnterKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
 {
     return named(menu->addAction(caption), name);
@@ -152,6 +158,11 @@ void RequestArea::mergeHopCookies(const std::vector<std::string>& hopHeaderBlock
 
 bool RequestArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == edtUrl && event->type() == QEvent::ShortcutOverride && isEnterKey(static_cast<QKeyEvent*>(event))) {
+        // The box's own key with any modifiers: it sends once, here, and no window shortcut takes it first.
+        event->accept();
+        return true;
+    }
     if (watched == edtUrl && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         RunGuarded(window(), [this, key] { edtUrlKeyDown(key); });
@@ -186,6 +197,12 @@ void RequestArea::edtUrlKeyDown(int key)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         emit sendAsked();
     }
+}
+
+void RequestArea::focusUrl()
+{
+    edtUrl->setFocus(Qt::ShortcutFocusReason);
+    edtUrl->selectAll();
 }
 
 void RequestArea::edtUrlDblClick()

@@ -26,6 +26,8 @@ public:
     void placeActionBar(QWidget* bar);
 
     QString urlText() const;
+    // Focus in the URL box with its text selected, to type over it.
+    void focusUrl();
     void setUrlText(const QString& url);
     QString postDataText() const;
     void setPostDataText(const QString& data);

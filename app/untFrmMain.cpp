@@ -2,6 +2,7 @@
 
 #include "app/ActionBar.h"
 #include "app/BrowserWait.h"
+#include "app/ExchangeInputGate.h"
 #include "app/MainStatusBar.h"
 #include "app/MainWindowControls.h"
 #include "app/RequestArea.h"
@@ -58,6 +59,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     setObjectName(QStringLiteral("FrmMain"));
     setFont(MainWindowLayoutFont());
     resize(900, 700);
+    // Room for the action bar beside a URL box that still shows an address.
+    setMinimumSize(640, 480);
 
     splVertical = named(new QSplitter(Qt::Vertical, this), "splVertical");
     splVertical->setHandleWidth(1);
@@ -68,6 +71,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_request->placeActionBar(m_actions);
     m_response = new ResponseArea(splVertical);
     m_browserWait = new BrowserWait(this);
+    m_inputGate = new ExchangeInputGate(*this);
     splVertical->setStretchFactor(0, 0);
     splVertical->setStretchFactor(1, 1);
     splVertical->setSizes({kTopPanelHeight, height() - kTopPanelHeight});
@@ -75,6 +79,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_statusBar = new MainStatusBar(this);
     setStatusBar(m_statusBar);
     createMainMenu();
+    createShortcuts();
     setTabOrders();
     connectHandlers();
 

@@ -7,6 +7,7 @@
 
 class ActionBar;
 class BrowserWait;
+class ExchangeInputGate;
 class HttpEngine;
 class IniFile;
 class MainStatusBar;
@@ -45,6 +46,9 @@ private:
     void FormClose();
     void FormResize();
     void createMainMenu();
+    // Keys of the window's commands (MainWindowShortcuts.cpp).
+    void createShortcuts();
+    void focusUrl();
     void setTabOrders();
     void connectHandlers();
     void centreOnScreen();
@@ -66,7 +70,7 @@ private:
     void askToDropAcceptEncoding();
     void prepareStatus();
     ExchangeRequest composeRequest(const std::string& saveFileName) const;
-    // Runs the engine's blocking send while the window paints, shows the bytes received and hears Esc.
+    // Runs the engine's blocking send while the window paints, shows the bytes received and hears Esc and a close.
     void runSend(HttpEngine& engine, const std::function<void()>& send);
     void showOutcome(ExchangeOutcome& outcome);
     void showResponse(ExchangeOutcome& outcome);
@@ -118,6 +122,7 @@ private:
     // Headers.dat existed but could not be read at start: an empty table must not delete it.
     bool m_headersFileUnread = false;
     BrowserWait* m_browserWait = nullptr;
+    ExchangeInputGate* m_inputGate = nullptr;
 
     QSplitter* splVertical = nullptr;
     RequestArea* m_request = nullptr;

@@ -28,7 +28,7 @@ void WorkerExchange::run(const std::function<void()>& job)
         }
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    waiting.exec();
     worker.join();
     // A report still queued would land after what the caller shows next.
     QCoreApplication::removePostedEvents(&m_waiting, QEvent::MetaCall);

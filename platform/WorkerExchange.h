@@ -6,9 +6,9 @@
 #include <functional>
 
 // Runs one blocking job, an engine's send, on a worker thread while the calling thread waits in an event loop
-// that paints, runs timers and delivers queued calls but takes no user input: no handler of the window runs
-// meanwhile, and input that arrives is handled once the caller is back in its own loop. The engine passes
-// from the caller to the worker and back: the two never use it at the same time.
+// that takes every event, user input and window closes included: the caller filters out what must not reach its
+// handlers meanwhile (a window's gate), so nothing waits in a queue until the job is over. The engine passes
+// from the caller to the worker and back: the two never use it at the same time, except for its cancel.
 class WorkerExchange
 {
 public:

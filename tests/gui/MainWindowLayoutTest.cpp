@@ -294,4 +294,18 @@ TEST_F(MainWindowLayout, HeaderTableIsAReadOnlyTwoColumnReport)
     EXPECT_FALSE(table->isSortingEnabled());
 }
 
+TEST_F(MainWindowLayout, ShrinksNoFurtherThanRoomForTheActionBarBesideAUsableUrlBox)
+{
+    EXPECT_EQ(window->minimumSize(), QSize(640, 480));
+    resizeWindow(150, 107);
+    EXPECT_EQ(window->size(), QSize(640, 480));
+    const QRect bar = mainWindow().grpBtns()->geometry();
+    const QRect url = mainWindow().edtUrl()->geometry();
+    EXPECT_EQ(bar.width(), 265);
+    EXPECT_LE(bar.right(), mainWindow().pnlTop()->width() - 1) << "the action bar stands whole in the window";
+    EXPECT_GE(url.width(), 200);
+    EXPECT_LT(url.right(), bar.left()) << "the URL box ends before the action bar";
+    EXPECT_GE(mainWindow().lvwHeaders()->height(), 100);
+}
+
 } // namespace
