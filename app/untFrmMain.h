@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 class ActionBar;
 class BrowserWait;
+class HistoryStore;
 class HttpEngine;
 class IniFile;
 class MainStatusBar;
@@ -16,6 +20,8 @@ class QMenuBar;
 class QSplitter;
 class RequestArea;
 class ResponseArea;
+class TFrmHistory;
+struct CurlCommand;
 struct ExchangeOutcome;
 struct ExchangeRequest;
 struct LivePageRequest;
@@ -92,6 +98,20 @@ private:
     void mniHelpClick();
     void mniAboutClick();
 
+    // cURL commands in and out (MainWindowCurl.cpp).
+    void importCurlCommand(const QString& command);
+    void placeImportedRows(const CurlCommand& command);
+    void askToUseImportedProxy(const CurlCommand& command);
+    void copyAsCurlCommand(bool withProxyPassword);
+
+    // The request history (MainWindowHistory.cpp).
+    void openHistoryStore(const std::filesystem::path& folder);
+    void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome, int64_t startMs,
+                        int64_t durationMs);
+    void showHistoryProblem();
+    void mniHistoryClick();
+    void restoreFromHistory(qint64 id);
+
     // Fields, in the order the window keeps them.
     std::string FHtml;
     std::unique_ptr<IniFile> FIniFile;
@@ -103,6 +123,8 @@ private:
     // Headers.dat existed but could not be read at start: an empty table must not delete it.
     bool m_headersFileUnread = false;
     BrowserWait* m_browserWait = nullptr;
+    std::unique_ptr<HistoryStore> m_history;
+    QPointer<TFrmHistory> m_historyWindow;
 
     QSplitter* splVertical = nullptr;
     RequestArea* m_request = nullptr;
@@ -118,6 +140,7 @@ private:
     QAction* mniFontHTML = nullptr;
     QAction* mniHelp = nullptr;
     QAction* mniAbout = nullptr;
+    QAction* mniHistory = nullptr;
     QMenu* mniTools = nullptr;
     QAction* mniClearIECookies = nullptr;
 };

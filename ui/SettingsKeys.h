@@ -43,6 +43,11 @@ inline constexpr SettingKey ProxyPort{kOptions, "ProxyPort", ""};
 inline constexpr SettingKey ProxyUser{kOptions, "ProxyUser", ""};
 inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 
+// The request history; a missing or bad value reads as the default (ParseHistoryLimit, ParseHistoryEnabled).
+inline constexpr std::string_view kAdvanced = "Advanced";
+inline constexpr SettingKey HistoryLimit{kAdvanced, "HistoryLimit", "1000"};
+inline constexpr SettingKey HistoryEnabled{kAdvanced, "HistoryEnabled", "true"};
+
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;
 inline constexpr int kMaximizedHeight = 700;
