@@ -67,7 +67,7 @@ TEST_F(MainWindowHistory, EverySendIsRecordedWithItsRequest)
     // A failed exchange too, and a download with its file name.
     selectMethod("GET");
     sendTo("http://127.0.0.1:1/refused");
-    EXPECT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors.size(), 1) << messages.errors.join(QLatin1Char('\n')).toStdString();
     const std::string saved = (m_dir.path() / "saved.bin").string();
     saveDialogs.answers = {QString::fromStdString(saved)};
     setUrl(server.url("/file"));
