@@ -84,6 +84,20 @@ void ActionBar::setEngineIndex(int index)
     selectIndex(cbbComponent, index);
 }
 
+void ActionBar::setMethodText(const QString& method)
+{
+    if (const int index = cbbMethod->findText(method); index >= 0) {
+        cbbMethod->setCurrentIndex(index);
+    }
+}
+
+void ActionBar::setEngineCaption(const QString& caption)
+{
+    if (const int index = cbbComponent->findText(caption); index >= 0) {
+        cbbComponent->setCurrentIndex(index);
+    }
+}
+
 QString ActionBar::engineCaption() const
 {
     return cbbComponent->currentText();

@@ -23,6 +23,9 @@ public:
     int engineIndex() const;
     void setEngineIndex(int index);
     QString engineCaption() const;
+    // The item with this text; nothing changes for a text the list does not hold.
+    void setMethodText(const QString& method);
+    void setEngineCaption(const QString& caption);
 
     // nullptr while the list has no choice.
     const ResultType* resultType() const;

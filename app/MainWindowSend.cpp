@@ -21,6 +21,8 @@
 #include "util/UTF8Unit.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -106,7 +108,11 @@ void TFrmMain::sendRequest(const std::string& saveFileName)
     ExchangeHooks hooks;
     hooks.setUp = SetUpEngine;
     hooks.runSend = [this](HttpEngine& engine, const std::function<void()>& send) { runSend(engine, send); };
+    const int64_t startMs = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer duration;
+    duration.start();
     ExchangeOutcome outcome = PerformExchange(request, hooks);
+    recordExchange(request, outcome, startMs, duration.elapsed());
     showOutcome(outcome);
 }
 

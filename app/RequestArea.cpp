@@ -2,9 +2,12 @@
 
 #include "app/AreaHandlers.h"
 #include "app/MainWindowControls.h"
+#include "platform/AnsiQString.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ClearAndPaste.h"
 #include "ui/HeaderTable.h"
+#include "util/CookieTextUnit.h"
+#include "util/CurlCommand.h"
 #include "util/HopCookies.h"
 
 #include <QKeyEvent>
@@ -92,6 +95,7 @@ void RequestArea::createHeaderMenu()
     ConnectAreaHandler(this, mniDelReqHeaderClear, &QAction::triggered, &RequestArea::mniDelReqHeaderClearClick);
     ConnectAreaHandler(this, mniReqHeaderImportFromClipbrd, &QAction::triggered,
                        &RequestArea::mniReqHeaderImportFromClipbrdClick);
+    createCurlMenuItems();
     connect(lvwHeaders, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& place) { pmLvwHeaders->popup(lvwHeaders->viewport()->mapToGlobal(place)); });
 }
@@ -156,6 +160,25 @@ void RequestArea::mergeHopCookies(const std::vector<std::string>& hopHeaderBlock
     lvwHeaders->setValue(row, MergeHopCookies(hopHeaderBlocks, lvwHeaders->value(row)));
 }
 
+void RequestArea::replaceHeaderRows(const HeaderRows& rows)
+{
+    lvwHeaders->clear();
+    appendHeaderRows(rows);
+}
+
+void RequestArea::mergeHeaderRows(const HeaderRows& rows)
+{
+    const int rowsBefore = lvwHeaders->rowCount();
+    for (const auto& [name, value] : rows) {
+        const int row = lvwHeaders->FindHeader(name);
+        if (row >= 0 && row < rowsBefore) {
+            lvwHeaders->setValue(row, value);
+        } else {
+            lvwHeaders->append(name, value);
+        }
+    }
+}
+
 bool RequestArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtUrl && event->type() == QEvent::ShortcutOverride && isEnterKey(static_cast<QKeyEvent*>(event))) {
@@ -164,6 +187,13 @@ bool RequestArea::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == edtUrl && event->type() == QEvent::KeyPress) {
+        bool pasted = false;
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            RunGuarded(window(), [this, &pasted] { pasted = pasteCurlCommand(); });
+        }
+        if (pasted) {
+            return true;
+        }
         const int key = static_cast<QKeyEvent*>(event)->key();
         RunGuarded(window(), [this, key] { edtUrlKeyDown(key); });
         return false;
@@ -194,7 +224,12 @@ bool RequestArea::eventFilter(QObject* watched, QEvent* event)
 void RequestArea::edtUrlKeyDown(int key)
 {
     // Return and the keypad's Enter both, whatever modifiers are held.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        return;
+    }
+    if (LooksLikeCurlCommand(QStringToAnsi(edtUrl->text()))) {
+        emit curlCommandGiven(edtUrl->text());
+    } else {
         emit sendAsked();
     }
 }
@@ -207,7 +242,9 @@ void RequestArea::focusUrl()
 
 void RequestArea::edtUrlDblClick()
 {
-    ClearAndPaste(edtUrl);
+    if (!pasteCurlCommand()) {
+        ClearAndPaste(edtUrl);
+    }
 }
 
 void RequestArea::edtDataDblClick()

@@ -42,19 +42,30 @@ public:
     void deleteHeader(const std::string& name);
     // The Cookie row, if any, after the Set-Cookie lines of every hop of a redirect chain, in hop order.
     void mergeHopCookies(const std::vector<std::string>& hopHeaderBlocks);
+    // The whole table becomes these rows.
+    void replaceHeaderRows(const HeaderRows& rows);
+    // A row whose name the table had already takes the new value; the other rows are appended.
+    void mergeHeaderRows(const HeaderRows& rows);
 
 signals:
     // Enter in the URL box.
     void sendAsked();
+    // A curl command line, pasted into the URL box, entered in it or taken from the clipboard by the menu.
+    void curlCommandGiven(const QString& command);
+    // The menu's copy as a curl command, with the proxy password or without it.
+    void curlExportAsked(bool withProxyPassword);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createHeaderMenu();
+    void createCurlMenuItems();
     void edtUrlKeyDown(int key);
     void edtUrlDblClick();
     void edtDataDblClick();
+    // The URL box's paste of a curl command (RequestAreaCurl.cpp): true when the clipboard held one.
+    bool pasteCurlCommand();
 
     // The header table's commands (RequestAreaHeaderCommands.cpp).
     void mniAddReqHeaderClick();
@@ -64,6 +75,7 @@ private:
     void mniReqHeaderImportFromClipbrdClick();
     void lvwHeadersDblClick();
     void lvwHeadersKeyDown(int key);
+    void mniReqHeaderImportCurlClick();
 
     QLabel* lblUrl = nullptr;
     QLineEdit* edtUrl = nullptr;
@@ -77,4 +89,7 @@ private:
     QAction* mniDelReqHeader = nullptr;
     QAction* mniDelReqHeaderClear = nullptr;
     QAction* mniReqHeaderImportFromClipbrd = nullptr;
+    QAction* mniReqHeaderImportCurl = nullptr;
+    QAction* mniReqHeaderCopyAsCurl = nullptr;
+    QAction* mniReqHeaderCopyAsCurlWithProxyPwd = nullptr;
 };

@@ -7,10 +7,12 @@
 #include "app/MainWindowControls.h"
 #include "app/RequestArea.h"
 #include "app/ResponseArea.h"
+#include "forms/untFrmHistory.h"
 #include "platform/AnsiQString.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/ExchangeDetails.h"
+#include "platform/HistoryStore.h"
 #include "platform/IniFile.h"
 #include "platform/VersionUnit.h"
 #include "ui/HandlerGuard.h"
@@ -89,6 +91,8 @@ TFrmMain::TFrmMain(QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
+    // The history window reads the store, which goes with the window's fields, before its children.
+    delete m_historyWindow.data();
     WipeText(FProxyPwd);
 }
 
@@ -108,6 +112,7 @@ void TFrmMain::createMainMenu()
     mniHelp->setIcon(MenuIconAt(MenuIcon::HelpBook));
     mniAbout = menuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
     mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
+    mniHistory = menuItem(mniMenu, "mniHistory", QStringLiteral("历史记录"));
     mmMain->addMenu(mniMenu);
 
     // Never on the menu bar: its command is run from code only.
@@ -140,6 +145,9 @@ void TFrmMain::connectHandlers()
     ConnectGuarded(this, mniHelp, &QAction::triggered, &TFrmMain::mniHelpClick);
     ConnectGuarded(this, mniAbout, &QAction::triggered, &TFrmMain::mniAboutClick);
     ConnectGuarded(this, mniClearIECookies, &QAction::triggered, &TFrmMain::mniClearIECookiesClick);
+    ConnectGuarded(this, m_request, &RequestArea::curlCommandGiven, &TFrmMain::importCurlCommand);
+    ConnectGuarded(this, m_request, &RequestArea::curlExportAsked, &TFrmMain::copyAsCurlCommand);
+    ConnectGuarded(this, mniHistory, &QAction::triggered, &TFrmMain::mniHistoryClick);
 }
 
 void TFrmMain::FormCreate()
@@ -159,6 +167,7 @@ void TFrmMain::FormCreate()
     }
 
     m_statusBar->placeIndicator();
+    openHistoryStore(paths.settingsFile.parent_path());
 }
 
 void TFrmMain::centreOnScreen()

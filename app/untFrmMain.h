@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +11,7 @@
 class ActionBar;
 class BrowserWait;
 class ExchangeInputGate;
+class HistoryStore;
 class HttpEngine;
 class IniFile;
 class MainStatusBar;
@@ -19,6 +23,8 @@ class RequestArea;
 class ResponseArea;
 class TFrmExchangeDetails;
 struct ExchangeDetails;
+class TFrmHistory;
+struct CurlCommand;
 struct ExchangeOutcome;
 struct ExchangeRequest;
 struct LivePageRequest;
@@ -110,6 +116,19 @@ private:
     void recordDetails(const ExchangeDetails& details);
     // The engine's notes on rows it could not send as given, once after the send.
     void tellNotes(const ExchangeDetails& details);
+    // cURL commands in and out (MainWindowCurl.cpp).
+    void importCurlCommand(const QString& command);
+    void placeImportedRows(const CurlCommand& command);
+    void askToUseImportedProxy(const CurlCommand& command);
+    void copyAsCurlCommand(bool withProxyPassword);
+
+    // The request history (MainWindowHistory.cpp).
+    void openHistoryStore(const std::filesystem::path& folder);
+    void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome, int64_t startMs,
+                        int64_t durationMs);
+    void showHistoryProblem();
+    void mniHistoryClick();
+    void restoreFromHistory(qint64 id);
 
     // Fields, in the order the window keeps them.
     std::string FHtml;
@@ -123,6 +142,8 @@ private:
     bool m_headersFileUnread = false;
     BrowserWait* m_browserWait = nullptr;
     ExchangeInputGate* m_inputGate = nullptr;
+    std::unique_ptr<HistoryStore> m_history;
+    QPointer<TFrmHistory> m_historyWindow;
 
     QSplitter* splVertical = nullptr;
     RequestArea* m_request = nullptr;
@@ -138,6 +159,7 @@ private:
     QAction* mniFontHTML = nullptr;
     QAction* mniHelp = nullptr;
     QAction* mniAbout = nullptr;
+    QAction* mniHistory = nullptr;
     QMenu* mniTools = nullptr;
     QAction* mniClearIECookies = nullptr;
     QAction* mniExchangeDetails = nullptr;

@@ -3,24 +3,13 @@
 #include "platform/DataProtection.h"
 #include "platform/HttpEngine.h"
 #include "platform/HttpEngineKinds.h"
+#include "platform/SendHeaders.h"
 #include "util/AnsiCodePage.h"
-#include "util/ByteText.h"
 #include "util/PollinatorError.h"
 
 #include <memory>
 
 namespace {
-
-bool hasRow(const HeaderRows& rows, const std::string& name)
-{
-    const std::string wanted = LowerAZ(name);
-    for (const HeaderRow& row : rows) {
-        if (LowerAZ(row.first) == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // A failed creation ends the exchange without a word, as an unregistered engine would.
 std::unique_ptr<HttpEngine> createEngine(const HttpEngineKind& kind, const ExchangeHooks& hooks)
@@ -38,21 +27,21 @@ std::unique_ptr<HttpEngine> createEngine(const HttpEngineKind& kind, const Excha
 
 void applyProxy(HttpEngine& engine, const ExchangeRequest& request)
 {
-    if (request.proxy.empty() || !request.engine->usesProxy) {
-        return;
+    // The request holds the proxy only while the switch is on.
+    SendProxy proxy = SendProxyFor(*request.engine, true, request.proxy, request.proxyUser, request.proxyPassword);
+    if (!proxy.server.empty()) {
+        engine.setProxy(ProxySetting::Named, proxy.server);
     }
-    engine.setProxy(ProxySetting::Named, request.proxy);
-    if (!request.proxyUser.empty() && request.engine->usesProxyCredentials) {
-        engine.setProxyCredentials(request.proxyUser, request.proxyPassword);
+    if (!proxy.user.empty()) {
+        engine.setProxyCredentials(proxy.user, proxy.password);
     }
+    WipeText(proxy.password);
 }
 
-void applyHeaderRows(HttpEngine& engine, const HeaderRows& rows)
+void applyHeaders(HttpEngine& engine, const ExchangeRequest& request)
 {
-    for (const auto& [name, value] : rows) {
-        if (!name.empty() && !value.empty()) {
-            engine.setRequestHeader(name, value);
-        }
+    for (const auto& [name, value] : SendHeaderCalls(request.rows, request.method, request.postData)) {
+        engine.setRequestHeader(name, value);
     }
 }
 
@@ -66,20 +55,6 @@ void send(HttpEngine& engine, const std::string& body, const ExchangeHooks& hook
     }
 }
 
-void sendBody(HttpEngine& engine, const ExchangeRequest& request, const ExchangeHooks& hooks)
-{
-    if (request.method == "get") {
-        send(engine, std::string(), hooks);
-        return;
-    }
-    // Post data is a form unless a Content-Type row, even an empty one, says otherwise.
-    if (!hasRow(request.rows, "Content-Type")) {
-        engine.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
-    }
-    engine.setRequestHeader("Content-Length", std::to_string(request.postData.size()));
-    send(engine, request.postData, hooks);
-}
-
 void exchange(HttpEngine& engine, const ExchangeRequest& request, const ExchangeHooks& hooks, ExchangeOutcome& outcome)
 {
     engine.setHttp2PriorKnowledge(request.http2PriorKnowledge);
@@ -87,11 +62,12 @@ void exchange(HttpEngine& engine, const ExchangeRequest& request, const Exchange
     engine.setFollowRedirects(request.followRedirects);
     engine.setIgnoreCertificateErrors(request.ignoreCertificateErrors);
     applyProxy(engine, request);
-    applyHeaderRows(engine, request.rows);
     if (!request.saveFile.empty()) {
         engine.setResponseFile(request.saveFile);
     }
-    sendBody(engine, request, hooks);
+    applyHeaders(engine, request);
+    const std::string noBody;
+    send(engine, SendCarriesBody(request.method) ? request.postData : noBody, hooks);
 
     outcome.size = engine.responseSize();
     if (!request.saveFile.empty()) {

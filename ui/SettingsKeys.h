@@ -56,6 +56,9 @@ inline constexpr SettingKey PageResources{kAdvanced, "PageResources", "false"};
 inline constexpr SettingKey FollowRedirects{kAdvanced, "FollowRedirects", "true"};
 // "true": the HTTP/2 engine sends plain http as HTTP/2 at once (h2c prior knowledge); anything else: HTTP/1.1.
 inline constexpr SettingKey Http2PriorKnowledge{kAdvanced, "Http2PriorKnowledge", "false"};
+// The request history; a missing or bad value reads as the default (ParseHistoryLimit, ParseHistoryEnabled).
+inline constexpr SettingKey HistoryLimit{kAdvanced, "HistoryLimit", "1000"};
+inline constexpr SettingKey HistoryEnabled{kAdvanced, "HistoryEnabled", "true"};
 
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;

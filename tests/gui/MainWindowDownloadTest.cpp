@@ -194,7 +194,10 @@ TEST_F(Download, FailedDownloadKeepsTheOldFileAndTheNextSendShows)
         left.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(std::count_if(left.begin(), left.end(),
-                            [](const std::string& name) { return name != "keep.txt" && name != "pollinator.ini"; }),
+                            [](const std::string& name) {
+                                return name != "keep.txt" && name != "pollinator.ini"
+                                    && name.rfind("History.db", 0) != 0;
+                            }),
               0)
         << "no temporary file is left behind";
 

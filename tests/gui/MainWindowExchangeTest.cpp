@@ -105,7 +105,8 @@ TEST_F(Exchange, EscCancelsADownloadAndKeepsTheOldFile)
     EXPECT_EQ(ReadFile(target), "precious");
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "keep.bin" || name == "pollinator.ini") << "left behind: " << name;
+        EXPECT_TRUE(name == "keep.bin" || name == "pollinator.ini" || name.rfind("History.db", 0) == 0)
+            << "left behind: " << name;
     }
 }
 

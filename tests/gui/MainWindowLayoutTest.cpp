@@ -247,11 +247,13 @@ TEST_F(MainWindowLayout, MainMenuHoldsItsItemsWithCaptionsAndPictures)
     EXPECT_FALSE(bar[1]->isVisible()) << "the tools menu never shows";
 
     const QList<QAction*> menu = control<QMenu>("mniMenu")->actions();
-    ASSERT_EQ(menu.size(), 4);
+    ASSERT_EQ(menu.size(), 5);
     EXPECT_EQ(menu[0], action("mniProxy"));
     EXPECT_EQ(menu[1]->menu(), control<QMenu>("mniSetFormFont"));
     EXPECT_EQ(menu[2], action("mniHelp"));
     EXPECT_EQ(menu[3], action("mniAbout"));
+    EXPECT_EQ(menu[4], action("mniHistory"));
+    EXPECT_EQ(action("mniHistory")->text(), QStringLiteral("历史记录"));
     EXPECT_EQ(action("mniProxy")->text(), QStringLiteral("代理服务器"));
     EXPECT_EQ(menu[1]->text(), QStringLiteral("字体(&F)"));
     EXPECT_EQ(action("mniFontUI")->text(), QStringLiteral("界面字体(&U)"));
@@ -269,11 +271,18 @@ TEST_F(MainWindowLayout, HeaderTablePopUpMenuOffersTheFiveCommands)
 {
     EXPECT_EQ(mainWindow().lvwHeaders()->contextMenuPolicy(), Qt::CustomContextMenu);
     const QList<QAction*> items = mainWindow().pmLvwHeaders()->actions();
-    const char* const names[] = {"mniAddReqHeader", "mniEditReqHeader", "mniDelReqHeader", "mniDelReqHeaderClear",
-                                 "mniReqHeaderImportFromClipbrd"};
-    const char* const captions[] = {"添加", "编辑", "删除", "清空", "从剪贴板导入"};
-    ASSERT_EQ(items.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    const char* const names[] = {"mniAddReqHeader",
+                                 "mniEditReqHeader",
+                                 "mniDelReqHeader",
+                                 "mniDelReqHeaderClear",
+                                 "mniReqHeaderImportFromClipbrd",
+                                 "mniReqHeaderImportCurl",
+                                 "mniReqHeaderCopyAsCurl",
+                                 "mniReqHeaderCopyAsCurlWithProxyPwd"};
+    const char* const captions[] = {"添加",         "编辑",           "删除",           "清空",
+                                    "从剪贴板导入", "从cURL命令导入", "复制为cURL命令", "复制为cURL命令(含代理密码)"};
+    ASSERT_EQ(items.size(), 8);
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(names[i]));
         EXPECT_EQ(items[i]->text(), QString::fromUtf8(captions[i]));
     }

@@ -4,6 +4,7 @@
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "forms/TransferWaterfall.h"
+#include "forms/untFrmHistory.h"
 #include "platform/AnsiQString.h"
 #include "ui/HeaderTable.h"
 #include "ui/WebBrowser.h"
@@ -183,6 +184,21 @@ public:
             }
         }
     }
+    // cURL commands in and out, and the request history.
+    QAction* mniReqHeaderImportCurl() const { return menuItem("mniReqHeaderImportCurl"); }
+    QAction* mniReqHeaderCopyAsCurl() const { return menuItem("mniReqHeaderCopyAsCurl"); }
+    QAction* mniReqHeaderCopyAsCurlWithProxyPwd() const { return menuItem("mniReqHeaderCopyAsCurlWithProxyPwd"); }
+    QAction* mniHistory() const { return menuItem("mniHistory"); }
+    void pressEnterInUrl() const { QTest::keyClick(edtUrl(), Qt::Key_Return); }
+    void pasteIntoUrl() const { QTest::keyClick(edtUrl(), Qt::Key_V, Qt::ControlModifier); }
+    void doubleClickUrl() const { QTest::mouseDClick(edtUrl(), Qt::LeftButton); }
+    std::string urlBytes() const { return QStringToAnsi(edtUrl()->text()); }
+    std::string postDataBytes() const { return QStringToAnsi(edtData()->text()); }
+    QString methodText() const { return cbbMethod()->currentText(); }
+    QString engineCaption() const { return cbbComponent()->currentText(); }
+    void openHistory() const { mniHistory()->trigger(); }
+    // The open history window, or nullptr.
+    TFrmHistory* historyWindow() const { return m_window->findChild<TFrmHistory*>(); }
 
 private:
     template <typename T>

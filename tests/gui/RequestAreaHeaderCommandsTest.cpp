@@ -63,7 +63,8 @@ TEST_F(HeaderCommands, PopUpMenuHoldsTheFiveCommands)
     }
     EXPECT_EQ(captions,
               (QStringList{QStringLiteral("添加"), QStringLiteral("编辑"), QStringLiteral("删除"),
-                           QStringLiteral("清空"), QStringLiteral("从剪贴板导入")}));
+                           QStringLiteral("清空"), QStringLiteral("从剪贴板导入"), QStringLiteral("从cURL命令导入"),
+                           QStringLiteral("复制为cURL命令"), QStringLiteral("复制为cURL命令(含代理密码)")}));
 }
 
 TEST_F(HeaderCommands, AddOpensEditorsThatDoNotBlock)
