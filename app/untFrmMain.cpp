@@ -102,6 +102,7 @@ void TFrmMain::createMainMenu()
     mniHelp->setIcon(MenuIconAt(MenuIcon::HelpBook));
     mniAbout = menuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
     mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
+    createCharsetMenus();
     mmMain->addMenu(mniMenu);
 
     // Never on the menu bar: its command is run from code only.
@@ -150,6 +151,7 @@ void TFrmMain::FormCreate()
         std::error_code ignored;
         std::filesystem::remove(paths.settingsFile, ignored);
     }
+    loadCharsetSettings();
 
     m_statusBar->placeIndicator();
 }

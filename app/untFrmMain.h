@@ -1,5 +1,8 @@
 #pragma once
 
+#include "util/RequestCharset.h"
+#include "util/ResponseCharset.h"
+
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -11,6 +14,7 @@ class HttpEngine;
 class IniFile;
 class MainStatusBar;
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -31,7 +35,7 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // The body of the response held, decoded from UTF-8 where it was UTF-8.
+    // The body of the response held, as GB18030 text of the charset it is read in.
     const std::string& html() const { return FHtml; }
 
 protected:
@@ -92,6 +96,18 @@ private:
     void mniHelpClick();
     void mniAboutClick();
 
+    // Charsets both ways (MainWindowCharsets.cpp).
+    void createCharsetMenus();
+    void loadCharsetSettings();
+    void mniResponseCharsetClick(QAction* item);
+    void mniRequestCharsetClick(QAction* item);
+    void mniUrlQueryGb18030Click(bool checked);
+    // Holds the received bytes and reads them in the charset the choice gives.
+    void holdResponseBody(std::string body, const std::string& head);
+    void decodeHeldBody();
+    void showHeldBodyAgain();
+    void encodeRequestTexts(ExchangeRequest& request) const;
+
     // Fields, in the order the window keeps them.
     std::string FHtml;
     std::unique_ptr<IniFile> FIniFile;
@@ -103,6 +119,13 @@ private:
     // Headers.dat existed but could not be read at start: an empty table must not delete it.
     bool m_headersFileUnread = false;
     BrowserWait* m_browserWait = nullptr;
+    // The response held: the bytes as received, what its Content-Type said, and the charset FHtml is read in.
+    std::string m_responseBytes;
+    std::string m_responseContentType;
+    ResponseCharset m_responseCharset;
+    ResponseCharsetChoice m_responseCharsetChoice;
+    RequestCharset m_requestCharset = RequestCharset::FollowContentType;
+    UrlQueryCharset m_urlQueryCharset = UrlQueryCharset::Utf8;
 
     QSplitter* splVertical = nullptr;
     RequestArea* m_request = nullptr;
@@ -120,4 +143,9 @@ private:
     QAction* mniAbout = nullptr;
     QMenu* mniTools = nullptr;
     QAction* mniClearIECookies = nullptr;
+    QMenu* mniResponseCharset = nullptr;
+    QActionGroup* m_responseCharsetItems = nullptr;
+    QMenu* mniRequestCharset = nullptr;
+    QActionGroup* m_requestCharsetItems = nullptr;
+    QAction* mniUrlQueryGb18030 = nullptr;
 };

@@ -43,6 +43,13 @@ inline constexpr SettingKey ProxyPort{kOptions, "ProxyPort", ""};
 inline constexpr SettingKey ProxyUser{kOptions, "ProxyUser", ""};
 inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 
+// Settings beyond the original ones: a missing or bad value reads as the default.
+inline constexpr std::string_view kAdvanced = "Advanced";
+
+inline constexpr SettingKey ResponseCharset{kAdvanced, "ResponseCharset", "auto"};
+inline constexpr SettingKey RequestCharset{kAdvanced, "RequestCharset", "FollowContentType"};
+inline constexpr SettingKey UrlQueryCharset{kAdvanced, "UrlQueryCharset", "UTF-8"};
+
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;
 inline constexpr int kMaximizedHeight = 700;
