@@ -130,6 +130,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p>中文</p>", "GB18030 · 自动判断", "<p>中文</p>", "GB18030 · 自动判断"}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 
+QStringList Captions(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* item : menu->actions()) {
+        if (!item->isSeparator()) {
+            captions << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+        }
+    }
+    return captions;
+}
+
+TEST_F(Charsets, TheMenuOffersTheRulesAndCharsetsWithTheDefaultsChecked)
+{
+    const QStringList response = Captions(mainWindow().mniResponseCharset());
+    EXPECT_EQ(response.mid(0, 6),
+              (QStringList{QStringLiteral("自动 *"), QStringLiteral("按声明"), QStringLiteral("UTF-8"),
+                           QStringLiteral("GB18030"), QStringLiteral("Big5"), QStringLiteral("Shift_JIS")}));
+    EXPECT_EQ(mainWindow().mniResponseCharset()->title(), QStringLiteral("响应字符集"));
+    EXPECT_EQ(Captions(mainWindow().mniRequestCharset()),
+              (QStringList{QStringLiteral("跟随Content-Type *"), QStringLiteral("GB18030"), QStringLiteral("UTF-8"),
+                           QStringLiteral("网址查询串用GB18030编码")}));
+    EXPECT_EQ(mainWindow().mniRequestCharset()->title(), QStringLiteral("请求字符集"));
+
+    mainWindow().pickResponseCharset("euc-kr");
+    EXPECT_FALSE(mainWindow().responseCharsetItem("auto")->isChecked()) << "one charset at a time";
+}
+
 TEST_F(Charsets, AChosenCharsetReadsTheHeldBodyAtOnceAndStaysForTheNextSends)
 {
     mainWindow().pickResponseCharset("auto");
