@@ -120,7 +120,9 @@ private:
     bool m_headersFileUnread = false;
     BrowserWait* m_browserWait = nullptr;
     // The response held: the bytes as received, what its Content-Type said, and the charset FHtml is read in.
+    // Bytes read as GB18030 are FHtml itself, and m_responseBytes is empty.
     std::string m_responseBytes;
+    bool m_bytesInHtml = false;
     std::string m_responseContentType;
     ResponseCharset m_responseCharset;
     ResponseCharsetChoice m_responseCharsetChoice;

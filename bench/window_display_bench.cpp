@@ -129,7 +129,11 @@ void ShowAsTheHandlerDoes(std::string body, const char* contentType, std::string
 {
     held = std::move(body);
     const ResponseCharset charset = ChooseResponseCharset(contentType, held, true, ResponseCharsetChoice());
-    html = DecodeCharsetToAnsi(held, charset.charset);
+    if (charset.charset == Charset::Gb18030 || charset.charset == Charset::Gbk) {
+        html = std::move(held); // held once, as the window holds it
+    } else {
+        html = DecodeCharsetToAnsi(held, charset.charset);
+    }
     ResponseTextBox& box = Shown<ResponseTextBox>();
     box.setAnsiText(html);
     Paint(box);
