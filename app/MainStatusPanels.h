@@ -10,6 +10,7 @@ enum MainStatusPanel : int {
     kProgressPanel, // the stage of the exchange or page view, or the bytes received so far
     kStatusPanel, // the response's status code and reason
     kSizePanel, // the size of the body received
+    kCharsetPanel, // the charset the response is read in, and why
 };
 
 // Width rule, for any number of panels: a panel with a fixed width keeps it; the others share what the fixed ones
@@ -26,7 +27,12 @@ struct MainStatusPanelRow
 };
 
 inline constexpr MainStatusPanelRow kMainStatusPanels[] = {
-    {kIndicatorPanel, kPanelWidth}, {kResultTypePanel, 0}, {kProgressPanel, 0}, {kStatusPanel, 0}, {kSizePanel, 0},
+    {kIndicatorPanel, kPanelWidth},
+    {kResultTypePanel, 0},
+    {kProgressPanel, 0},
+    {kStatusPanel, 0},
+    {kSizePanel, 0},
+    {kCharsetPanel, 0},
 };
 
 inline constexpr int kPanelCount = static_cast<int>(std::size(kMainStatusPanels));

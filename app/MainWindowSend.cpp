@@ -154,6 +154,7 @@ ExchangeRequest TFrmMain::composeRequest(const std::string& saveFileName) const
     request.followRedirects = !mniNoFollowRedirects->isChecked();
     request.ignoreCertificateErrors = mniIgnoreCertErrors->isChecked();
     request.http2PriorKnowledge = mniHttp2PriorKnowledge->isChecked();
+    encodeRequestTexts(request);
     return request;
 }
 
@@ -202,11 +203,8 @@ void TFrmMain::showOutcome(ExchangeOutcome& outcome)
 void TFrmMain::showResponse(ExchangeOutcome& outcome)
 {
     m_response->showHead(outcome.head);
-    // Moved, not copied: a body of a hundred megabytes must not exist twice.
-    FHtml = std::move(outcome.body);
-    if (IsUTF8String(FHtml)) {
-        FHtml = DecodeUTF8String(FHtml);
-    }
+    // Moved, not copied: the bytes are held as received, beside their text in the charset chosen.
+    holdResponseBody(std::move(outcome.body), outcome.head);
     // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);

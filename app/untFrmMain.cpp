@@ -113,6 +113,7 @@ void TFrmMain::createMainMenu()
     mniAbout = menuItem(mniMenu, "mniAbout", QStringLiteral("关于(&A)"));
     mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
     mniHistory = menuItem(mniMenu, "mniHistory", QStringLiteral("历史记录"));
+    createCharsetMenus();
     mmMain->addMenu(mniMenu);
 
     // Never on the menu bar: its command is run from code only.
@@ -165,6 +166,7 @@ void TFrmMain::FormCreate()
         std::error_code ignored;
         std::filesystem::remove(paths.settingsFile, ignored);
     }
+    loadCharsetSettings();
 
     m_statusBar->placeIndicator();
     openHistoryStore(paths.settingsFile.parent_path());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "util/RequestCharset.h"
+#include "util/ResponseCharset.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
@@ -16,6 +19,7 @@ class HttpEngine;
 class IniFile;
 class MainStatusBar;
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -40,7 +44,7 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // The body of the response held, decoded from UTF-8 where it was UTF-8.
+    // The body of the response held, as GB18030 text of the charset it is read in.
     const std::string& html() const { return FHtml; }
 
 protected:
@@ -129,6 +133,17 @@ private:
     void showHistoryProblem();
     void mniHistoryClick();
     void restoreFromHistory(qint64 id);
+    // Charsets both ways (MainWindowCharsets.cpp).
+    void createCharsetMenus();
+    void loadCharsetSettings();
+    void mniResponseCharsetClick(QAction* item);
+    void mniRequestCharsetClick(QAction* item);
+    void mniUrlQueryGb18030Click(bool checked);
+    // Holds the received bytes and reads them in the charset the choice gives.
+    void holdResponseBody(std::string body, const std::string& head);
+    void decodeHeldBody();
+    void showHeldBodyAgain();
+    void encodeRequestTexts(ExchangeRequest& request) const;
 
     // Fields, in the order the window keeps them.
     std::string FHtml;
@@ -144,6 +159,15 @@ private:
     ExchangeInputGate* m_inputGate = nullptr;
     std::unique_ptr<HistoryStore> m_history;
     QPointer<TFrmHistory> m_historyWindow;
+    // The response held: the bytes as received, what its Content-Type said, and the charset FHtml is read in.
+    // Bytes read as GB18030 are FHtml itself, and m_responseBytes is empty.
+    std::string m_responseBytes;
+    bool m_bytesInHtml = false;
+    std::string m_responseContentType;
+    ResponseCharset m_responseCharset;
+    ResponseCharsetChoice m_responseCharsetChoice;
+    RequestCharset m_requestCharset = RequestCharset::FollowContentType;
+    UrlQueryCharset m_urlQueryCharset = UrlQueryCharset::Utf8;
 
     QSplitter* splVertical = nullptr;
     RequestArea* m_request = nullptr;
@@ -169,4 +193,9 @@ private:
     QMenu* pmStatusBar = nullptr;
     std::unique_ptr<ExchangeDetails> m_lastDetails;
     TFrmExchangeDetails* m_detailsWindow = nullptr;
+    QMenu* mniResponseCharset = nullptr;
+    QActionGroup* m_responseCharsetItems = nullptr;
+    QMenu* mniRequestCharset = nullptr;
+    QActionGroup* m_requestCharsetItems = nullptr;
+    QAction* mniUrlQueryGb18030 = nullptr;
 };

@@ -60,6 +60,10 @@ inline constexpr SettingKey Http2PriorKnowledge{kAdvanced, "Http2PriorKnowledge"
 inline constexpr SettingKey HistoryLimit{kAdvanced, "HistoryLimit", "1000"};
 inline constexpr SettingKey HistoryEnabled{kAdvanced, "HistoryEnabled", "true"};
 
+inline constexpr SettingKey ResponseCharset{kAdvanced, "ResponseCharset", "auto"};
+inline constexpr SettingKey RequestCharset{kAdvanced, "RequestCharset", "FollowContentType"};
+inline constexpr SettingKey UrlQueryCharset{kAdvanced, "UrlQueryCharset", "UTF-8"};
+
 // What a maximized window stores as its size.
 inline constexpr int kMaximizedWidth = 900;
 inline constexpr int kMaximizedHeight = 700;

@@ -168,17 +168,22 @@ TEST_F(MainWindowLayout, StatusBarPanelsShareTheWidthAfterTheFirst)
 {
     resizeWindow(887, 700);
     ASSERT_EQ(mainWindow().StatusBar1()->width(), 887);
-    ASSERT_EQ(mainWindow().StatusBar1()->panelCount(), 5);
+    // The five panels of the original bar come first; indicators appended after them share the width too.
+    const int count = mainWindow().StatusBar1()->panelCount();
+    ASSERT_EQ(count, kPanelCount);
+    ASSERT_GE(count, 5);
+    const int last = count - 1;
+    const int share = (887 - 50) / (count - 1);
     EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(0), 50);
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(i), 209) << i;
+    for (int i = 1; i < last; ++i) {
+        EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(i), share) << i;
     }
-    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(4).left(), 50 + 3 * 209);
-    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(4).right(), 886) << "the last panel reaches the right edge";
+    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(last).left(), 50 + (last - 1) * share);
+    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(last).right(), 886) << "the last panel reaches the right edge";
 
     resizeWindow(900, 700);
-    EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(1), 212);
-    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(4).right(), 899);
+    EXPECT_EQ(mainWindow().StatusBar1()->panelWidth(1), (900 - 50) / (count - 1));
+    EXPECT_EQ(mainWindow().StatusBar1()->panelRect(last).right(), 899);
 }
 
 TEST_F(MainWindowLayout, IndicatorLiesOnTheFirstPanelShowingTheGreyGlobe)
@@ -246,7 +251,12 @@ TEST_F(MainWindowLayout, MainMenuHoldsItsItemsWithCaptionsAndPictures)
     EXPECT_EQ(bar[1]->text(), QStringLiteral("工具(&T)"));
     EXPECT_FALSE(bar[1]->isVisible()) << "the tools menu never shows";
 
-    const QList<QAction*> menu = control<QMenu>("mniMenu")->actions();
+    // The four original entries, in their order; entries added since lie between the font menu and the help.
+    QList<QAction*> menu = control<QMenu>("mniMenu")->actions();
+    const QList<QAction*> added
+        = {control<QMenu>("mniResponseCharset")->menuAction(), control<QMenu>("mniRequestCharset")->menuAction()};
+    ASSERT_EQ(menu.mid(2, added.size()), added);
+    menu.remove(2, added.size());
     ASSERT_EQ(menu.size(), 5);
     EXPECT_EQ(menu[0], action("mniProxy"));
     EXPECT_EQ(menu[1]->menu(), control<QMenu>("mniSetFormFont"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainStatusPanels.h"
 #include "app/ResponseTextBox.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
@@ -78,6 +79,18 @@ public:
     QAction* mniDelReqHeader() const { return menuItem("mniDelReqHeader"); }
     QAction* mniDelReqHeaderClear() const { return menuItem("mniDelReqHeaderClear"); }
     QAction* mniReqHeaderImportFromClipbrd() const { return menuItem("mniReqHeaderImportFromClipbrd"); }
+    QMenu* mniResponseCharset() const { return menu("mniResponseCharset"); }
+    QMenu* mniRequestCharset() const { return menu("mniRequestCharset"); }
+    QAction* mniUrlQueryGb18030() const { return menuItem("mniUrlQueryGb18030"); }
+    // A charset menu's item by the value the settings file stores for it ("auto", "big5", "UTF-8", …).
+    QAction* responseCharsetItem(const std::string& iniName) const
+    {
+        return menuItem(("mniResponseCharset_" + iniName).c_str());
+    }
+    QAction* requestCharsetItem(const std::string& iniValue) const
+    {
+        return menuItem(("mniRequestCharset_" + iniValue).c_str());
+    }
 
     // What the user types and picks. Typing sets the box's text at once, as a paste would.
     void typeUrl(const QString& url) const { edtUrl()->setText(url); }
@@ -105,6 +118,15 @@ public:
     // Leaves the switch as a click would; a change runs its handler.
     void toggleCookieSync(bool on) const { chkGetRespCookie()->setChecked(on); }
     void toggleProxy(bool on) const { chkUseProxy()->setChecked(on); }
+    // Menu commands, as a click on the item runs them.
+    void pickResponseCharset(const std::string& iniName) const { responseCharsetItem(iniName)->trigger(); }
+    void pickRequestCharset(const std::string& iniValue) const { requestCharsetItem(iniValue)->trigger(); }
+    void toggleUrlQueryGb18030(bool on) const
+    {
+        if (mniUrlQueryGb18030()->isChecked() != on) {
+            mniUrlQueryGb18030()->trigger();
+        }
+    }
 
     // What the window shows.
     QString responseText() const { return mmoHtml()->toPlainText(); }
@@ -114,6 +136,8 @@ public:
     // Marks a panel, so that a test sees whether a run rewrites it.
     void setStatusPanelText(int index, const QString& text) const { StatusBar1()->setPanelText(index, text); }
     bool browserShown() const { return wb1()->isVisible(); }
+    // The charset the response text is read in, and why, as the status bar names it.
+    QString charsetShown() const { return statusPanelText(kCharsetPanel); }
     // The response the window holds, as its views show it.
     const std::string& heldHtml() const { return m_window->html(); }
 
