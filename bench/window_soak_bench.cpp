@@ -1,0 +1,307 @@
+#include "app/ApplicationSetup.h"
+#include "app/MainStatusPanels.h"
+#include "app/untFrmMain.h"
+#include "gui/FakeMessages.h"
+#include "gui/MainWindowPage.h"
+#include "gui/TempExecutable.h"
+#include "support/LoopbackServer.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// A soak of the main window: 1,000 sends of a 2 MB page in one window, shown in turn as HTML and as plain text,
+// and every 100 sends also as the offline page, against a loopback server whose page differs from send to send.
+// It compares the process after send 10 with the process after send 1,000: resident memory (and proportional
+// memory), open file descriptors and threads, and the median time of sends 991-1000 against that of sends 10-19.
+// Exits non-zero when a goal is missed. The server runs in a child process, so that its threads and buffers are not
+// counted; the first offline page comes at send 5, so that starting the browser engine, a cost paid once, lies
+// before the first measure.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSends = 1000;
+constexpr size_t kBodySize = 2 * 1000 * 1000;
+constexpr int kOfflinePageEvery = 100;
+constexpr int kOfflinePageAt = 5; // within each hundred
+constexpr int kFirstMeasure = 10;
+constexpr double kMemoryGoal = 1.1;
+constexpr double kTimeGoal = 1.2;
+
+std::string Marker(int send)
+{
+    return "soak-send-" + std::to_string(send) + "-end";
+}
+
+// An ordinary page of Chinese links, its words drawn from the send's number, so that no two sends get the same body.
+std::string MakeBody(int send)
+{
+    static const char* const kWords[] = {"中文网页", "内容测试", "ordinary", "words", "商品", "价格", "links", "新闻"};
+    std::mt19937 random(static_cast<unsigned>(send));
+    std::string body = "<html><head><meta charset=\"utf-8\"><title>" + Marker(send) + "</title></head><body>\r\n";
+    while (body.size() < kBodySize - 64) {
+        body += "<div class=\"item\"><a href=\"/item/" + std::to_string(random() % 100000) + "\">";
+        body += kWords[random() % std::size(kWords)];
+        body += ' ';
+        body += kWords[random() % std::size(kWords)];
+        body += "</a> <span>" + std::to_string(send) + "</span></div>\r\n";
+    }
+    body += "</body></html>";
+    return body;
+}
+
+std::string Response(const RecordedRequest& request)
+{
+    const int send = std::atoi(request.target.substr(request.target.rfind('/') + 1).c_str());
+    const std::string body = MakeBody(send);
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\n\r\n" + body;
+}
+
+struct ServerProcess
+{
+    pid_t pid = -1;
+    int keepAlive = -1; // the child serves until this pipe closes
+    uint16_t port = 0;
+};
+
+// Forked before the application object exists, while this process has one thread.
+ServerProcess StartServerProcess()
+{
+    int portPipe[2];
+    int alivePipe[2];
+    if (pipe(portPipe) != 0 || pipe(alivePipe) != 0) {
+        std::perror("pipe");
+        std::exit(2);
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(portPipe[0]);
+        close(alivePipe[1]);
+        LoopbackServer server;
+        server.respondWith(LoopbackServer::Handler(Response));
+        const uint16_t port = server.port();
+        if (write(portPipe[1], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) {
+            _exit(2);
+        }
+        char byte;
+        while (read(alivePipe[0], &byte, 1) > 0) { }
+        server.stop();
+        _exit(0);
+    }
+    close(portPipe[1]);
+    close(alivePipe[0]);
+    ServerProcess server;
+    server.pid = pid;
+    server.keepAlive = alivePipe[1];
+    if (pid < 0 || read(portPipe[0], &server.port, sizeof server.port) != static_cast<ssize_t>(sizeof server.port)) {
+        std::fprintf(stderr, "the loopback server did not start\n");
+        std::exit(2);
+    }
+    close(portPipe[0]);
+    return server;
+}
+
+void StopServerProcess(const ServerProcess& server)
+{
+    close(server.keepAlive);
+    waitpid(server.pid, nullptr, 0);
+}
+
+// A "Key:  1234 kB" line of a /proc file, in bytes; -1 when there is none.
+int64_t ProcValue(const char* file, const std::string& key)
+{
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) == 0) {
+            return std::stoll(line.substr(key.size())) * 1024;
+        }
+    }
+    return -1;
+}
+
+int EntriesOf(const char* folder)
+{
+    DIR* dir = opendir(folder);
+    if (!dir) {
+        return -1;
+    }
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) {
+        count += entry->d_name[0] != '.';
+    }
+    closedir(dir);
+    return count;
+}
+
+struct ProcessState
+{
+    int64_t rss = 0;
+    int64_t pss = 0;
+    int fds = 0; // the folder's own descriptor, open while it is read, counted in every figure alike
+    int threads = 0;
+};
+
+ProcessState Measure()
+{
+    // What the last send left for the event loop (deleted objects, repaints) is part of its cost.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    ProcessState state;
+    state.rss = ProcValue("/proc/self/status", "VmRSS:");
+    state.pss = ProcValue("/proc/self/smaps_rollup", "Pss:");
+    state.fds = EntriesOf("/proc/self/fd");
+    state.threads = EntriesOf("/proc/self/task");
+    return state;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
+}
+
+class Soak
+{
+public:
+    Soak(const MainWindowPage& page, uint16_t port)
+        : m_page(page)
+        , m_port(port)
+    { }
+
+    // The seconds of the send; a send that does not show its own page ends the run.
+    double send(int number)
+    {
+        m_page.presetResultType(number % 2 == 1 ? 0 : 1);
+        m_page.typeUrl("http://127.0.0.1:" + std::to_string(m_port) + "/soak/" + std::to_string(number));
+        const Clock::time_point start = Clock::now();
+        m_page.clickSend();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const QString status = m_page.statusPanelText(kStatusPanel);
+        if (!m_messages.errors.isEmpty() || status != QStringLiteral("200 OK")
+            || m_page.heldHtml().find(Marker(number)) == std::string::npos) {
+            fail(number, "send", status);
+        }
+        return seconds;
+    }
+
+    double showOfflinePage(int number)
+    {
+        const Clock::time_point start = Clock::now();
+        m_page.pickResultType(2);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const QString stage = m_page.statusPanelText(kProgressPanel);
+        if (!m_messages.errors.isEmpty() || stage != QStringLiteral("离线网页加载完毕") || !m_page.browserShown()) {
+            fail(number, "offline page", stage);
+        }
+        return seconds;
+    }
+
+private:
+    [[noreturn]] void fail(int number, const char* what, const QString& panel) const
+    {
+        std::fprintf(stderr, "%s %d failed: panel \"%s\", errors: %s\n", what, number, panel.toUtf8().constData(),
+                     m_messages.errors.join(QStringLiteral(" | ")).toUtf8().constData());
+        std::exit(2);
+    }
+
+    const MainWindowPage& m_page;
+    uint16_t m_port;
+    FakeMessages m_messages;
+};
+
+bool Report(const char* name, double first, double last, double goal, const char* unit, double scale)
+{
+    const double ratio = first > 0 ? last / first : 0;
+    const bool met = ratio <= goal;
+    std::printf("%-28s %10.2f %s -> %10.2f %s  ratio %.3f  goal <= %.2f: %s\n", name, first / scale, unit, last / scale,
+                unit, ratio, goal, met ? "met" : "MISSED");
+    return met;
+}
+
+bool ReportCount(const char* name, int first, int last)
+{
+    const bool met = last <= first;
+    std::printf("%-28s %10d -> %10d  goal no growth: %s\n", name, first, last, met ? "met" : "MISSED");
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const ServerProcess server = StartServerProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (geteuid() == 0) {
+        // Chromium refuses to start its sandbox as root.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    PrepareProcess();
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    int sends = kSends;
+    if (argc == 2) {
+        // A shorter run, for a look at the trend; its last figures stand in for those of send 1,000.
+        sends = std::max(kFirstMeasure + 20, std::atoi(argv[1]));
+    }
+
+    TempExecutable executable;
+    std::vector<double> seconds;
+    std::vector<double> offlineSeconds;
+    ProcessState first;
+    ProcessState last;
+    {
+        TFrmMain window;
+        window.show();
+        QApplication::processEvents();
+        const MainWindowPage page(window);
+        Soak soak(page, server.port);
+        for (int number = 1; number <= sends; ++number) {
+            seconds.push_back(soak.send(number));
+            if (number % kOfflinePageEvery == kOfflinePageAt) {
+                offlineSeconds.push_back(soak.showOfflinePage(number));
+            }
+            if (number == kFirstMeasure) {
+                first = Measure();
+            }
+            if (number % 100 == 0 || number == sends) {
+                const ProcessState now = Measure();
+                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB  fds %3d  threads %3d  last send %.3f s\n",
+                            number, now.rss / 1e6, now.pss / 1e6, now.fds, now.threads, seconds.back());
+                std::fflush(stdout);
+            }
+        }
+        last = Measure();
+    }
+    StopServerProcess(server);
+
+    const std::vector<double> early(seconds.begin() + kFirstMeasure - 1, seconds.begin() + kFirstMeasure + 9);
+    const std::vector<double> late(seconds.end() - 10, seconds.end());
+    std::printf("\n%d sends of %.1f MB (HTML and plain text in turn), %zu offline pages (median %.3f s)\n", sends,
+                kBodySize / 1e6, offlineSeconds.size(), offlineSeconds.empty() ? 0.0 : Median(offlineSeconds));
+    bool met = true;
+    met &= Report("RSS after send 10 -> last", static_cast<double>(first.rss), static_cast<double>(last.rss),
+                  kMemoryGoal, "MB", 1e6);
+    met &= Report("PSS after send 10 -> last", static_cast<double>(first.pss), static_cast<double>(last.pss),
+                  kMemoryGoal, "MB", 1e6);
+    met &= Report("median send 10-19 -> last 10", Median(early), Median(late), kTimeGoal, "ms", 1e-3);
+    met &= ReportCount("open descriptors", first.fds, last.fds);
+    met &= ReportCount("threads", first.threads, last.threads);
+    return met ? 0 : 1;
+}
