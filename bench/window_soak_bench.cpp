@@ -7,12 +7,14 @@
 #include "support/LoopbackServer.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -132,29 +134,105 @@ int64_t ProcValue(const char* file, const std::string& key)
     return -1;
 }
 
-int EntriesOf(const char* folder)
+// What each entry of a /proc folder names, through `describe` (given the entry's path), sorted.
+std::vector<std::string> EntriesOf(const std::string& folder, std::string (*describe)(const std::string&))
 {
-    DIR* dir = opendir(folder);
+    std::vector<std::string> entries;
+    DIR* dir = opendir(folder.c_str());
     if (!dir) {
-        return -1;
+        return entries;
     }
-    int count = 0;
     while (const dirent* entry = readdir(dir)) {
-        count += entry->d_name[0] != '.';
+        if (entry->d_name[0] != '.') {
+            entries.push_back(describe(folder + "/" + entry->d_name));
+        }
     }
     closedir(dir);
-    return count;
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    char target[512];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return length < 0 ? std::string("?") : std::string(target, static_cast<size_t>(length));
+}
+
+std::string ThreadName(const std::string& path)
+{
+    std::ifstream in(path + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// The parent of a process, from the field after its name in /proc/<pid>/stat; -1 when it is gone.
+pid_t ParentOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 4 >= stat.size()) {
+        return -1;
+    }
+    return static_cast<pid_t>(std::atoi(stat.c_str() + nameEnd + 4));
+}
+
+// The browser engine's processes: every descendant of this process but the server's.
+std::vector<pid_t> BrowserProcesses(pid_t server)
+{
+    std::vector<pid_t> all;
+    DIR* dir = opendir("/proc");
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9') {
+            all.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
+        }
+    }
+    if (dir) {
+        closedir(dir);
+    }
+    std::vector<pid_t> found{getpid()};
+    for (size_t i = 0; i < found.size(); ++i) {
+        for (const pid_t pid : all) {
+            if (pid != server && ParentOf(pid) == found[i]) {
+                found.push_back(pid);
+            }
+        }
+    }
+    found.erase(found.begin());
+    return found;
 }
 
 struct ProcessState
 {
     int64_t rss = 0;
+    // The whole share of every mapping also counts the libraries' pages, whose share moves as other processes
+    // map and unmap them: shown, but the goal holds for the anonymous share, the heap and the stacks.
     int64_t pss = 0;
-    int fds = 0; // the folder's own descriptor, open while it is read, counted in every figure alike
-    int threads = 0;
+    int64_t anonymousPss = 0;
+    // The folder's own descriptor, open while it is read, is one of them in every measure alike.
+    std::vector<std::string> fds;
+    std::vector<std::string> threads;
+    size_t pooledThreads = 0; // before the pool was emptied
+    size_t browserProcesses = 0;
+    int64_t browserAnonymousPss = 0;
 };
 
-ProcessState Measure()
+// What `last` holds beyond `first`, as "a, b".
+std::string Added(const std::vector<std::string>& first, const std::vector<std::string>& last)
+{
+    std::vector<std::string> added;
+    std::set_difference(last.begin(), last.end(), first.begin(), first.end(), std::back_inserter(added));
+    std::string text;
+    for (const std::string& entry : added) {
+        text += (text.empty() ? "" : ", ") + entry;
+    }
+    return text;
+}
+
+ProcessState Measure(pid_t server)
 {
     // What the last send left for the event loop (deleted objects, repaints) is part of its cost.
     for (int i = 0; i < 3; ++i) {
@@ -162,10 +240,22 @@ ProcessState Measure()
         QApplication::processEvents();
     }
     ProcessState state;
+    // Qt's shared pool (images are converted on it) keeps up to one thread per core, each with its event
+    // descriptor, and ends each after 30 s idle: how many are alive depends on the moment. Ended here, as the
+    // time-out would end them, the counts compare like with like.
+    const std::vector<std::string> threads = EntriesOf("/proc/self/task", ThreadName);
+    state.pooledThreads = static_cast<size_t>(std::count(threads.begin(), threads.end(), "Thread (pooled)"));
+    QThreadPool::globalInstance()->waitForDone();
     state.rss = ProcValue("/proc/self/status", "VmRSS:");
     state.pss = ProcValue("/proc/self/smaps_rollup", "Pss:");
-    state.fds = EntriesOf("/proc/self/fd");
-    state.threads = EntriesOf("/proc/self/task");
+    state.anonymousPss = ProcValue("/proc/self/smaps_rollup", "Pss_Anon:");
+    state.fds = EntriesOf("/proc/self/fd", LinkTarget);
+    state.threads = EntriesOf("/proc/self/task", ThreadName);
+    for (const pid_t pid : BrowserProcesses(server)) {
+        ++state.browserProcesses;
+        state.browserAnonymousPss
+            += std::max<int64_t>(0, ProcValue(("/proc/" + std::to_string(pid) + "/smaps_rollup").c_str(), "Pss_Anon:"));
+    }
     return state;
 }
 
@@ -233,10 +323,14 @@ bool Report(const char* name, double first, double last, double goal, const char
     return met;
 }
 
-bool ReportCount(const char* name, int first, int last)
+bool ReportCount(const char* name, const std::vector<std::string>& first, const std::vector<std::string>& last)
 {
-    const bool met = last <= first;
-    std::printf("%-28s %10d -> %10d  goal no growth: %s\n", name, first, last, met ? "met" : "MISSED");
+    const bool met = last.size() <= first.size();
+    std::printf("%-28s %10zu -> %10zu  goal no growth: %s\n", name, first.size(), last.size(), met ? "met" : "MISSED");
+    const std::string added = Added(first, last);
+    if (!added.empty()) {
+        std::printf("  added: %s\n", added.c_str());
+    }
     return met;
 }
 
@@ -278,16 +372,20 @@ int main(int argc, char** argv)
                 offlineSeconds.push_back(soak.showOfflinePage(number));
             }
             if (number == kFirstMeasure) {
-                first = Measure();
+                first = Measure(server.pid);
             }
             if (number % 100 == 0 || number == sends) {
-                const ProcessState now = Measure();
-                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB  fds %3d  threads %3d  last send %.3f s\n",
-                            number, now.rss / 1e6, now.pss / 1e6, now.fds, now.threads, seconds.back());
+                const ProcessState now = Measure(server.pid);
+                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB (anonymous %7.1f MB)  fds %3zu  threads %3zu "
+                            "(+%zu pooled)  "
+                            "browser: %zu processes, anonymous %6.1f MB  last send %.3f s\n",
+                            number, now.rss / 1e6, now.pss / 1e6, now.anonymousPss / 1e6, now.fds.size(),
+                            now.threads.size(), now.pooledThreads, now.browserProcesses, now.browserAnonymousPss / 1e6,
+                            seconds.back());
                 std::fflush(stdout);
+                last = now;
             }
         }
-        last = Measure();
     }
     StopServerProcess(server);
 
@@ -298,10 +396,17 @@ int main(int argc, char** argv)
     bool met = true;
     met &= Report("RSS after send 10 -> last", static_cast<double>(first.rss), static_cast<double>(last.rss),
                   kMemoryGoal, "MB", 1e6);
-    met &= Report("PSS after send 10 -> last", static_cast<double>(first.pss), static_cast<double>(last.pss),
-                  kMemoryGoal, "MB", 1e6);
+    std::printf("%-28s %10.2f MB -> %10.2f MB  ratio %.3f\n", "PSS after send 10 -> last", first.pss / 1e6,
+                last.pss / 1e6, static_cast<double>(last.pss) / static_cast<double>(first.pss));
+    met &= Report("anonymous PSS 10 -> last", static_cast<double>(first.anonymousPss),
+                  static_cast<double>(last.anonymousPss), kMemoryGoal, "MB", 1e6);
     met &= Report("median send 10-19 -> last 10", Median(early), Median(late), kTimeGoal, "ms", 1e-3);
+    std::printf("%-28s %10.2f MB -> %10.2f MB, processes %zu -> %zu\n", "browser engine anonymous PSS",
+                first.browserAnonymousPss / 1e6, last.browserAnonymousPss / 1e6, first.browserProcesses,
+                last.browserProcesses);
     met &= ReportCount("open descriptors", first.fds, last.fds);
     met &= ReportCount("threads", first.threads, last.threads);
+    std::printf("%-28s %10zu -> %10zu  bound %d\n", "Qt pool threads, idle ones", first.pooledThreads,
+                last.pooledThreads, QThreadPool::globalInstance()->maxThreadCount());
     return met ? 0 : 1;
 }
