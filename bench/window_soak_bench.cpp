@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -41,34 +42,69 @@ constexpr int kFirstMeasure = 10;
 constexpr double kMemoryGoal = 1.1;
 constexpr double kTimeGoal = 1.2;
 
-std::string Marker(int send)
+constexpr int kNumberWidth = 7;
+
+std::string Stamp(int send)
 {
-    return "soak-send-" + std::to_string(send) + "-end";
+    std::string number = std::to_string(send);
+    return std::string(kNumberWidth - std::min<size_t>(kNumberWidth, number.size()), '0') + number;
 }
 
-// An ordinary page of Chinese links, its words drawn from the send's number, so that no two sends get the same body.
+// An ordinary page of Chinese links, each with a place for the send's number: made once, so that the server's
+// work stays out of the send's time.
+struct BodyTemplate
+{
+    std::string bytes;
+    std::vector<size_t> numberOffsets;
+};
+
+const BodyTemplate& Template()
+{
+    static const BodyTemplate made = [] {
+        static const char* const kWords[]
+            = {"中文网页", "内容测试", "ordinary", "words", "商品", "价格", "links", "新闻"};
+        std::mt19937 random(19);
+        BodyTemplate body;
+        body.bytes = "<html><head><meta charset=\"utf-8\"><title>soak-send-";
+        body.numberOffsets.push_back(body.bytes.size());
+        body.bytes += Stamp(0) + "</title></head><body>\r\n";
+        while (body.bytes.size() < kBodySize - 64) {
+            body.bytes += "<div class=\"item\"><a href=\"/item/" + std::to_string(random() % 100000) + "\">";
+            body.bytes += kWords[random() % std::size(kWords)];
+            body.bytes += ' ';
+            body.bytes += kWords[random() % std::size(kWords)];
+            body.bytes += "</a> <span>";
+            body.numberOffsets.push_back(body.bytes.size());
+            body.bytes += Stamp(0) + "</span></div>\r\n";
+        }
+        body.bytes += "</body></html>";
+        return body;
+    }();
+    return made;
+}
+
+// The page of one send: its number in every item, so that no two sends get the same body.
 std::string MakeBody(int send)
 {
-    static const char* const kWords[] = {"中文网页", "内容测试", "ordinary", "words", "商品", "价格", "links", "新闻"};
-    std::mt19937 random(static_cast<unsigned>(send));
-    std::string body = "<html><head><meta charset=\"utf-8\"><title>" + Marker(send) + "</title></head><body>\r\n";
-    while (body.size() < kBodySize - 64) {
-        body += "<div class=\"item\"><a href=\"/item/" + std::to_string(random() % 100000) + "\">";
-        body += kWords[random() % std::size(kWords)];
-        body += ' ';
-        body += kWords[random() % std::size(kWords)];
-        body += "</a> <span>" + std::to_string(send) + "</span></div>\r\n";
+    const BodyTemplate& page = Template();
+    std::string body = page.bytes;
+    const std::string stamp = Stamp(send);
+    for (const size_t offset : page.numberOffsets) {
+        body.replace(offset, stamp.size(), stamp);
     }
-    body += "</body></html>";
     return body;
+}
+
+std::string Marker(int send)
+{
+    return "<title>soak-send-" + Stamp(send) + "</title>";
 }
 
 std::string Response(const RecordedRequest& request)
 {
     const int send = std::atoi(request.target.substr(request.target.rfind('/') + 1).c_str());
-    const std::string body = MakeBody(send);
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size())
-        + "\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+        + std::to_string(Template().bytes.size()) + "\r\n\r\n" + MakeBody(send);
 }
 
 struct ServerProcess
@@ -91,6 +127,7 @@ ServerProcess StartServerProcess()
     if (pid == 0) {
         close(portPipe[0]);
         close(alivePipe[1]);
+        Template();
         LoopbackServer server;
         server.respondWith(LoopbackServer::Handler(Response));
         const uint16_t port = server.port();
@@ -216,6 +253,9 @@ struct ProcessState
     std::vector<std::string> fds;
     std::vector<std::string> threads;
     size_t pooledThreads = 0; // before the pool was emptied
+    // The allocator's figures over all its arenas: what the program holds, and what it freed but the heap keeps.
+    int64_t heapInUse = 0;
+    int64_t heapFreeKept = 0;
     size_t browserProcesses = 0;
     int64_t browserAnonymousPss = 0;
 };
@@ -246,6 +286,9 @@ ProcessState Measure(pid_t server)
     const std::vector<std::string> threads = EntriesOf("/proc/self/task", ThreadName);
     state.pooledThreads = static_cast<size_t>(std::count(threads.begin(), threads.end(), "Thread (pooled)"));
     QThreadPool::globalInstance()->waitForDone();
+    const struct mallinfo2 heap = mallinfo2();
+    state.heapInUse = static_cast<int64_t>(heap.uordblks + heap.hblkhd);
+    state.heapFreeKept = static_cast<int64_t>(heap.fordblks);
     state.rss = ProcValue("/proc/self/status", "VmRSS:");
     state.pss = ProcValue("/proc/self/smaps_rollup", "Pss:");
     state.anonymousPss = ProcValue("/proc/self/smaps_rollup", "Pss_Anon:");
@@ -376,12 +419,13 @@ int main(int argc, char** argv)
             }
             if (number % 100 == 0 || number == sends) {
                 const ProcessState now = Measure(server.pid);
-                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB (anonymous %7.1f MB)  fds %3zu  threads %3zu "
+                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB (anonymous %7.1f MB)  heap %6.1f MB + %5.1f MB "
+                            "free  fds %3zu  threads %3zu "
                             "(+%zu pooled)  "
                             "browser: %zu processes, anonymous %6.1f MB  last send %.3f s\n",
-                            number, now.rss / 1e6, now.pss / 1e6, now.anonymousPss / 1e6, now.fds.size(),
-                            now.threads.size(), now.pooledThreads, now.browserProcesses, now.browserAnonymousPss / 1e6,
-                            seconds.back());
+                            number, now.rss / 1e6, now.pss / 1e6, now.anonymousPss / 1e6, now.heapInUse / 1e6,
+                            now.heapFreeKept / 1e6, now.fds.size(), now.threads.size(), now.pooledThreads,
+                            now.browserProcesses, now.browserAnonymousPss / 1e6, seconds.back());
                 std::fflush(stdout);
                 last = now;
             }
@@ -401,6 +445,8 @@ int main(int argc, char** argv)
     met &= Report("anonymous PSS 10 -> last", static_cast<double>(first.anonymousPss),
                   static_cast<double>(last.anonymousPss), kMemoryGoal, "MB", 1e6);
     met &= Report("median send 10-19 -> last 10", Median(early), Median(late), kTimeGoal, "ms", 1e-3);
+    std::printf("%-28s %10.2f MB -> %10.2f MB, freed but kept %.2f MB -> %.2f MB\n", "heap in use",
+                first.heapInUse / 1e6, last.heapInUse / 1e6, first.heapFreeKept / 1e6, last.heapFreeKept / 1e6);
     std::printf("%-28s %10.2f MB -> %10.2f MB, processes %zu -> %zu\n", "browser engine anonymous PSS",
                 first.browserAnonymousPss / 1e6, last.browserAnonymousPss / 1e6, first.browserProcesses,
                 last.browserProcesses);
