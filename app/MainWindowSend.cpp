@@ -11,6 +11,7 @@
 #include "platform/Exchange.h"
 #include "platform/HttpEngine.h"
 #include "platform/HttpEngineKinds.h"
+#include "platform/LargeBlockMemory.h"
 #include "platform/WorkerExchange.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MessageSeam.h"
@@ -70,6 +71,7 @@ void TFrmMain::startSend(const std::string& saveFileName)
 {
     RunGuarded(this, [this, &saveFileName] { sendRequest(saveFileName); });
     endBrowserWaits();
+    ReturnFreedMemory();
 }
 
 void TFrmMain::sendRequest(const std::string& saveFileName)

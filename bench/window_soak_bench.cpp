@@ -24,11 +24,11 @@
 
 // A soak of the main window: 1,000 sends of a 2 MB page in one window, shown in turn as HTML and as plain text,
 // and every 100 sends also as the offline page, against a loopback server whose page differs from send to send.
-// It compares the process after send 10 with the process after send 1,000: resident memory (and proportional
-// memory), open file descriptors and threads, and the median time of sends 991-1000 against that of sends 10-19.
-// Exits non-zero when a goal is missed. The server runs in a child process, so that its threads and buffers are not
-// counted; the first offline page comes at send 5, so that starting the browser engine, a cost paid once, lies
-// before the first measure.
+// It compares the process after send 10 with the process after send 1,000: resident memory and the anonymous part
+// of its proportional share, open file descriptors and threads, and the median time of sends 991-1000 against that
+// of sends 10-19. Exits non-zero when a goal is missed. The server runs in a child process, so that its threads and
+// buffers are not counted; the first offline page comes at send 5, so that starting the browser engine, a cost paid
+// once, lies before the first measure.
 
 namespace {
 
@@ -419,9 +419,8 @@ int main(int argc, char** argv)
             }
             if (number % 100 == 0 || number == sends) {
                 const ProcessState now = Measure(server.pid);
-                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB (anonymous %7.1f MB)  heap %6.1f MB + %5.1f MB "
-                            "free  fds %3zu  threads %3zu "
-                            "(+%zu pooled)  "
+                std::printf("after send %4d: RSS %7.1f MB  PSS %7.1f MB (anonymous %7.1f MB)  "
+                            "heap %6.1f MB + %5.1f MB free  fds %3zu  threads %3zu (+%zu pooled)  "
                             "browser: %zu processes, anonymous %6.1f MB  last send %.3f s\n",
                             number, now.rss / 1e6, now.pss / 1e6, now.anonymousPss / 1e6, now.heapInUse / 1e6,
                             now.heapFreeKept / 1e6, now.fds.size(), now.threads.size(), now.pooledThreads,
@@ -452,7 +451,7 @@ int main(int argc, char** argv)
                 last.browserProcesses);
     met &= ReportCount("open descriptors", first.fds, last.fds);
     met &= ReportCount("threads", first.threads, last.threads);
-    std::printf("%-28s %10zu -> %10zu  bound %d\n", "Qt pool threads, idle ones", first.pooledThreads,
-                last.pooledThreads, QThreadPool::globalInstance()->maxThreadCount());
+    std::printf("%-28s %10zu -> %10zu  bound %d\n", "Qt pool threads ended", first.pooledThreads, last.pooledThreads,
+                QThreadPool::globalInstance()->maxThreadCount());
     return met ? 0 : 1;
 }
