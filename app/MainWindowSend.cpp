@@ -11,6 +11,7 @@
 #include "platform/Exchange.h"
 #include "platform/HttpEngine.h"
 #include "platform/HttpEngineKinds.h"
+#include "platform/LargeBlockMemory.h"
 #include "platform/WorkerExchange.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MessageSeam.h"
@@ -86,6 +87,7 @@ void TFrmMain::startSend(const std::string& saveFileName)
         });
     }
     endBrowserWaits();
+    ReturnFreedMemory();
 }
 
 void TFrmMain::sendRequest(const std::string& saveFileName)

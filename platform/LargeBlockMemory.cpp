@@ -14,3 +14,8 @@ void KeepLargeBlocksMapped()
     // Refused only by an allocator other than glibc's (a sanitizer's), which has no such bar to fix.
     mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
 }
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
+}
