@@ -13,6 +13,7 @@ constexpr char kOpenssl[] = "/usr/bin/openssl";
 // Started as root, squid drops to this user, which must be able to write its logs.
 constexpr char kSquidUser[] = "proxy";
 constexpr int kListenWaitMs = 10000;
+constexpr int kStartAttempts = 3;
 
 std::string quoted(const std::filesystem::path& path)
 {
@@ -41,14 +42,24 @@ Squid::Squid(const std::vector<SquidUser>& users, const std::vector<std::string>
 {
     writePasswords(users);
     writeHosts(names);
-    writeConfig();
-    handFolderToSquidsUser();
-    // -N: in the foreground, without worker processes; -d 1: its log lines go to the pipe as well.
-    m_process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{kProgram, "-N", "-d", "1", "-f", m_folder.file("squid.conf").string()},
-        "Accepting HTTP Socket connections");
-    // Squid logs that line just before it listens.
-    m_listening = m_process->ready() && WaitUntilListening(m_port, kListenWaitMs);
+    // The free port may be taken by a test running beside this one before squid binds it: then a new port.
+    for (int attempt = 0; attempt < kStartAttempts && !m_listening; ++attempt) {
+        if (attempt > 0) {
+            m_process.reset();
+            m_port = FreeLoopbackPort();
+        }
+        writeConfig();
+        handFolderToSquidsUser();
+        // -N: in the foreground, without worker processes; -d 1: its log lines go to the pipe as well; -n: a
+        // service name of its own, so that squids of tests running side by side share no named resources.
+        m_process = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kProgram, "-N", "-d", "1", "-n",
+                                     "pollinator" + std::to_string(getpid()) + "x" + std::to_string(m_port), "-f",
+                                     m_folder.file("squid.conf").string()},
+            "Accepting HTTP Socket connections");
+        // Squid logs that line just before it listens.
+        m_listening = m_process->ready() && WaitUntilListening(m_port, kListenWaitMs);
+    }
 }
 
 void Squid::writePasswords(const std::vector<SquidUser>& users) const
