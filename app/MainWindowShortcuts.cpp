@@ -30,6 +30,7 @@ void TFrmMain::createShortcuts()
          &TFrmMain::btnSendReqestClick},
         {"actSaveToFile", {QKeySequence(Qt::CTRL | Qt::Key_S)}, &TFrmMain::btnSaveToFileClick},
         {"actFocusUrl", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &TFrmMain::focusUrl},
+        {"actCopyAsCurl", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TFrmMain::copyAsCurl},
     };
     for (const WindowShortcut& shortcut : shortcuts) {
         QAction* action = named(new QAction(this), shortcut.name);
@@ -38,6 +39,11 @@ void TFrmMain::createShortcuts()
         ConnectGuarded(this, action, &QAction::triggered, shortcut.command);
     }
     mniHelp->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void TFrmMain::copyAsCurl()
+{
+    copyAsCurlCommand(false);
 }
 
 void TFrmMain::focusUrl()

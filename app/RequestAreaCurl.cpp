@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace {
@@ -29,6 +30,10 @@ void RequestArea::createCurlMenuItems()
                                                "mniReqHeaderCopyAsCurlWithProxyPwd");
 
     ConnectAreaHandler(this, mniReqHeaderImportCurl, &QAction::triggered, &RequestArea::mniReqHeaderImportCurlClick);
+    // The key works anywhere in the window (TFrmMain's own action); the menu shows it. Only the window's action
+    // listens for it, so that the two never compete for one key.
+    mniReqHeaderCopyAsCurl->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    mniReqHeaderCopyAsCurl->setShortcutContext(Qt::WidgetShortcut);
     connect(mniReqHeaderCopyAsCurl, &QAction::triggered, this, [this] { emit curlExportAsked(false); });
     connect(mniReqHeaderCopyAsCurlWithProxyPwd, &QAction::triggered, this, [this] { emit curlExportAsked(true); });
 }

@@ -125,6 +125,8 @@ private:
     void placeImportedRows(const CurlCommand& command);
     void askToUseImportedProxy(const CurlCommand& command);
     void copyAsCurlCommand(bool withProxyPassword);
+    // Ctrl+Shift+C: the command without the proxy password.
+    void copyAsCurl();
 
     // The request history (MainWindowHistory.cpp).
     void openHistoryStore(const std::filesystem::path& folder);

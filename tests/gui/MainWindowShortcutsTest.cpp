@@ -4,7 +4,9 @@
 #include "platform/AtomicFile.h"
 #include "support/LoopbackServer.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
 #include <ostream>
 
@@ -87,6 +89,20 @@ TEST_F(ShortcutsTest, CtrlLPutsTheFocusInTheUrlBoxWithItsTextSelected)
     EXPECT_EQ(QApplication::focusWidget(), mainWindow().edtUrl());
     EXPECT_EQ(mainWindow().edtUrl()->selectedText(), QStringLiteral("http://example.invalid/path"));
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ShortcutsTest, CtrlShiftCCopiesTheRequestAsACurlCommandAndTheMenuShowsIt)
+{
+    setUrl(server.url("/copied"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(focused("edtData"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("curl "))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromStdString(server.url("/copied")))) << copied.toStdString();
+    EXPECT_TRUE(server.requests().empty());
+    const auto* item = window->findChild<QAction*>(QStringLiteral("mniReqHeaderCopyAsCurl"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 }
 
 TEST_F(ShortcutsTest, F1OpensTheHelpAndTheMenuShowsIt)
