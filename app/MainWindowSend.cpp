@@ -17,6 +17,7 @@
 #include "ui/SaveDialogSeam.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/CharsetSniff.h"
 #include "util/CookieTextUnit.h"
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
@@ -178,15 +179,17 @@ void TFrmMain::showResponse(ExchangeOutcome& outcome)
 {
     m_response->showHead(outcome.head);
     // Moved, not copied: a body of a hundred megabytes must not exist twice.
-    FHtml = std::move(outcome.body);
-    if (IsUTF8String(FHtml)) {
-        FHtml = DecodeUTF8String(FHtml);
+    std::string body = std::move(outcome.body);
+    if (IsUTF8String(body)) {
+        body = DecodeUTF8String(body);
     }
+    FHtml = std::make_shared<const std::string>(std::move(body));
+    m_heldContentType = ContentTypeOfHeaderBlock(outcome.head);
     // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);
     syncResponseCookies(outcome.head);
-    OutputDebugStringA(FHtml);
+    OutputDebugStringA(*FHtml);
     m_statusBar->setText(kProgressPanel, QStringLiteral("Html加载完成"));
     m_statusBar->setText(kStatusPanel,
                          QString::number(outcome.status) + QLatin1Char(' ') + AnsiToQString(outcome.statusText));

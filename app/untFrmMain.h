@@ -32,7 +32,7 @@ public:
     ~TFrmMain() override;
 
     // The body of the response held, decoded from UTF-8 where it was UTF-8.
-    const std::string& html() const { return FHtml; }
+    const std::string& html() const { return *FHtml; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +73,8 @@ private:
     // Result views (MainWindowViews.cpp, MainWindowLivePage.cpp).
     void cbbResultTypeClick();
     void showResultText(const ResultType& type);
+    void showFormattedBody();
+    void jsonUnescapeToggled(bool on);
     void showOfflinePage();
     // False when the wait ended before the page became interactive and the handler is to stop.
     bool waitUntilInteractive();
@@ -93,7 +95,10 @@ private:
     void mniAboutClick();
 
     // Fields, in the order the window keeps them.
-    std::string FHtml;
+    // Shared with the response view, which reads it in place.
+    std::shared_ptr<const std::string> FHtml = std::make_shared<const std::string>();
+    // The Content-Type of the response held, which tells the formatted view JSON from XML.
+    std::string m_heldContentType;
     std::unique_ptr<IniFile> FIniFile;
     std::string FHeadersFile;
     std::string FSaveFileName;

@@ -1,21 +1,23 @@
 #include "ProcessMemory.h"
-#include "app/ResponseTextBox.h"
 #include "platform/AnsiQString.h"
 #include "platform/LargeBlockMemory.h"
+#include "ui/ResponseView.h"
 #include "util/UTF8Unit.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 // From the engine's body to the painted box, as the send handler does it - the UTF-8 test and decoding to the code
-// page, the text box taking the byte text (its conversion to UTF-16 included) and painting - against a bare
+// page, the response view taking the byte text and painting its first screen - against a bare
 // QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's own floor for that text. Both at the
 // text box's size in the main window, in turns in one run; the median of each, their ratio, and the peak memory the
 // path adds. Bodies of 10 MB on one line (a minified page) and of 10 MB and 100 MB of ordinary lines, ASCII and
@@ -80,7 +82,7 @@ Box& Shown()
     return *box;
 }
 
-void Paint(QPlainTextEdit& box)
+void Paint(QAbstractScrollArea& box)
 {
     box.viewport()->repaint();
     QApplication::processEvents();
@@ -100,20 +102,20 @@ double Median(std::vector<double> values)
 }
 
 // The handler's path; `body` is what the engine hands over, moved as the handler moves it.
-void ShowAsTheHandlerDoes(std::string body, std::string& html)
+void ShowAsTheHandlerDoes(std::string body, std::shared_ptr<const std::string>& html)
 {
-    html = std::move(body);
-    if (IsUTF8String(html)) {
-        html = DecodeUTF8String(html);
+    if (IsUTF8String(body)) {
+        body = DecodeUTF8String(body);
     }
-    ResponseTextBox& box = Shown<ResponseTextBox>();
-    box.setAnsiText(html);
+    html = std::make_shared<const std::string>(std::move(body));
+    ResponseView& box = Shown<ResponseView>();
+    box.setBody(html, Charset::Gb18030);
     Paint(box);
 }
 
 void Clear()
 {
-    Shown<ResponseTextBox>().clear();
+    Shown<ResponseView>().clear();
     Shown<QPlainTextEdit>().clear();
     QApplication::processEvents();
 }
@@ -139,10 +141,10 @@ int64_t PeakGrowthInFreshProcess(size_t index)
 int64_t PeakGrowthOfOneShow(const Case& c)
 {
     std::string body = MakeBody(c.size, c.shape, c.chinese);
-    Shown<ResponseTextBox>();
+    Shown<ResponseView>();
     const int64_t idle = CurrentMemory() - static_cast<int64_t>(body.size());
     ResetPeakMemory();
-    std::string html;
+    std::shared_ptr<const std::string> html;
     ShowAsTheHandlerDoes(std::move(body), html);
     return PeakMemory() - idle;
 }
@@ -154,7 +156,7 @@ void Run(const Case& c, size_t index, int rounds)
     std::vector<double> ours, bare;
     for (int i = 0; i < rounds; ++i) {
         std::string copy = body; // the engine's body, outside the timing
-        std::string html;
+        std::shared_ptr<const std::string> html;
         ours.push_back(SecondsOf([&] { ShowAsTheHandlerDoes(std::move(copy), html); }));
         Clear();
         bare.push_back(SecondsOf([&] {

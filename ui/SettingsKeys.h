@@ -47,6 +47,10 @@ inline constexpr SettingKey ProxyPwd{kOptions, "ProxyPwd", ""};
 inline constexpr int kMaximizedWidth = 900;
 inline constexpr int kMaximizedHeight = 700;
 
+inline constexpr std::string_view kAdvanced = "Advanced";
+// The formatted view shows the \\uXXXX escapes of JSON as their characters; anything but "true" (any case) is off.
+inline constexpr SettingKey JsonUnescape{kAdvanced, "JsonUnescape", "False"};
+
 } // namespace SettingsKeys
 
 inline std::string ReadSetting(const IniFile& ini, const SettingKey& key)

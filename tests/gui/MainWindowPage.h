@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/ResponseTextBox.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiQString.h"
 #include "ui/HeaderTable.h"
+#include "ui/ResponseView.h"
+#include "ui/SourceText.h"
 #include "ui/WebBrowser.h"
 
 #include <QAbstractItemView>
@@ -21,6 +22,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 // The main window as the tests see it: its controls found by their names, and what a user does with them. A change
@@ -54,7 +56,7 @@ public:
     QSplitter* splVertical() const { return control<QSplitter>("splVertical"); }
     QWidget* pnlBot() const { return control<QWidget>("pnlBot"); }
     QSplitter* splBLR() const { return control<QSplitter>("splBLR"); }
-    ResponseTextBox* mmoHtml() const { return control<ResponseTextBox>("mmoHtml"); }
+    ResponseView* mmoHtml() const { return control<ResponseView>("mmoHtml"); }
     QPlainTextEdit* mmoRespHeaders() const { return control<QPlainTextEdit>("mmoRespHeaders"); }
     WebBrowser* wb1() const { return control<WebBrowser>("wb1"); }
     QLabel* imgStaBar() const { return control<QLabel>("imgStaBar"); }
@@ -104,7 +106,17 @@ public:
     void toggleProxy(bool on) const { chkUseProxy()->setChecked(on); }
 
     // What the window shows.
-    QString responseText() const { return mmoHtml()->toPlainText(); }
+    // The whole text the response box shows, as received.
+    QString responseText() const
+    {
+        const LineSource& shown = mmoHtml()->source();
+        return SourceText(shown, 0, shown.size());
+    }
+    // Puts a text in the response box as the window shows a body: byte text in the code page.
+    void setResponseBoxText(const QString& text) const
+    {
+        mmoHtml()->setBody(std::make_shared<const std::string>(QStringToAnsi(text)), Charset::Gb18030);
+    }
     std::string responseBytes() const { return QStringToAnsi(responseText()); }
     QString responseHeadersText() const { return mmoRespHeaders()->toPlainText(); }
     QString statusPanelText(int index) const { return StatusBar1()->panelText(index); }
