@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -57,6 +58,11 @@ public:
     QWidget* pnlBot() const { return control<QWidget>("pnlBot"); }
     QSplitter* splBLR() const { return control<QSplitter>("splBLR"); }
     ResponseView* mmoHtml() const { return control<ResponseView>("mmoHtml"); }
+    QWidget* pnlFind() const { return control<QWidget>("pnlFind"); }
+    QLineEdit* edtFind() const { return control<QLineEdit>("edtFind"); }
+    QLabel* lblFindCount() const { return control<QLabel>("lblFindCount"); }
+    QLabel* lblViewNote() const { return control<QLabel>("lblViewNote"); }
+    QCheckBox* chkJsonUnescape() const { return control<QCheckBox>("chkJsonUnescape"); }
     QPlainTextEdit* mmoRespHeaders() const { return control<QPlainTextEdit>("mmoRespHeaders"); }
     WebBrowser* wb1() const { return control<WebBrowser>("wb1"); }
     QLabel* imgStaBar() const { return control<QLabel>("imgStaBar"); }
@@ -104,6 +110,26 @@ public:
     // Leaves the switch as a click would; a change runs its handler.
     void toggleCookieSync(bool on) const { chkGetRespCookie()->setChecked(on); }
     void toggleProxy(bool on) const { chkUseProxy()->setChecked(on); }
+
+    // The find bar, as the user opens it (Ctrl+F in the response box) and types into it.
+    void openFind() const
+    {
+        mmoHtml()->setFocus();
+        QTest::keyClick(mmoHtml(), Qt::Key_F, Qt::ControlModifier);
+    }
+    void typeFind(const QString& text) const { edtFind()->setText(text); }
+    void findKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // The count of matches once the count running in the background has come.
+    QString findCountWhenDone() const
+    {
+        while (lblFindCount()->text().contains(QStringLiteral("…"))) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return lblFindCount()->text();
+    }
 
     // What the window shows.
     // The whole text the response box shows, as received.
