@@ -1,6 +1,7 @@
 #include "app/ActionBar.h"
 #include "app/BrowserWait.h"
 #include "app/MainStatusBar.h"
+#include "app/OffWindowWork.h"
 #include "app/RequestArea.h"
 #include "app/ResponseArea.h"
 #include "app/ResultTypes.h"
@@ -11,8 +12,37 @@
 #include "util/AnsiCodePage.h"
 #include "util/HtmlInnerText.h"
 #include "util/PollinatorError.h"
+#include "util/UTF8Unit.h"
 
 #include <memory>
+
+namespace {
+
+// Runs `job` off the window's thread with `stage` in panel 2 (and the bytes done, when the job reports them);
+// the panel reads as before once it ends, cancelled or not.
+void RunWithStage(QWidget& window, MainStatusBar& statusBar, const QString& stage, uint64_t size,
+                  std::function<void(const WorkProgress&)> job)
+{
+    const QString before = statusBar.text(kProgressPanel);
+    statusBar.setText(kProgressPanel, stage);
+    const auto restore = [&] { statusBar.setText(kProgressPanel, before); };
+    try {
+        RunOffWindowThread(window, std::move(job), [&](uint64_t done) {
+            if (done > 0) {
+                statusBar.setText(
+                    kProgressPanel,
+                    stage + QLatin1Char(' ') + AnsiToQString(FormatByteSize(static_cast<int64_t>(done))).trimmed()
+                        + QStringLiteral(" / ") + AnsiToQString(FormatByteSize(static_cast<int64_t>(size))).trimmed());
+            }
+        });
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+} // namespace
 
 void TFrmMain::cbbResultTypeClick()
 {
@@ -46,9 +76,13 @@ void TFrmMain::showResultText(const ResultType& type)
     m_response->showNote(QString());
     m_response->showFormatChoice(type.show == ResultShow::Formatted);
     switch (type.show) {
-    case ResultShow::PlainText:
-        m_response->showText(std::make_shared<const std::string>(HtmlToPlainText(*FHtml)), Charset::Gb18030);
+    case ResultShow::PlainText: {
+        auto text = std::make_shared<std::string>();
+        RunWithStage(*this, *m_statusBar, QStringLiteral("正在转换纯文本"), FHtml->size(),
+                     [html = FHtml, text](const WorkProgress&) { *text = HtmlToPlainText(*html); });
+        m_response->showText(std::move(text), Charset::Gb18030);
         break;
+    }
     case ResultShow::Formatted:
         showFormattedBody();
         break;
@@ -66,15 +100,21 @@ void TFrmMain::showFormattedBody()
 {
     BodyFormatOptions options;
     options.jsonUnescape = m_response->jsonUnescape();
-    std::optional<FormattedBody> formatted = FormatBody(m_heldContentType, *FHtml, Charset::Gb18030, options);
-    if (formatted && formatted->formatted) {
-        m_response->showText(std::make_shared<const std::string>(std::move(formatted->text)), Charset::Gb18030);
+    auto formatted = std::make_shared<std::optional<FormattedBody>>();
+    RunWithStage(*this, *m_statusBar, QStringLiteral("正在格式化"), FHtml->size(),
+                 [html = FHtml, type = m_heldContentType, options, formatted](const WorkProgress& progress) {
+                     *formatted = FormatBody(type, *html, Charset::Gb18030, options, progress);
+                 });
+    if (!*formatted) {
+        return;
+    }
+    FormattedBody& result = **formatted;
+    if (result.formatted) {
+        m_response->showText(std::make_shared<const std::string>(std::move(result.text)), Charset::Gb18030);
         return;
     }
     m_response->showText(FHtml, Charset::Gb18030);
-    if (formatted) {
-        m_response->showNote(AnsiToQString(formatted->note));
-    }
+    m_response->showNote(AnsiToQString(result.note));
 }
 
 void TFrmMain::jsonUnescapeToggled(bool on)
