@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -229,6 +231,49 @@ TEST_F(ResponseViews, HexDumpWithNothingHeldSendsFirst)
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(mainWindow().responseText(),
               QStringLiteral("00000000  00 ff") + QString(45, QLatin1Char(' ')) + QStringLiteral("..\n"));
+}
+
+// Presses Esc once panel 2 shows `stage`; whether it did.
+bool EscapeOnceShown(const MainWindowPage& page, const QString& stage, const std::function<void()>& start)
+{
+    bool pressed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!pressed && page.statusPanelText(kProgressPanel) == stage) {
+            pressed = true;
+            QTest::keyClick(&page.window(), Qt::Key_Escape);
+        }
+    });
+    watch.start(1);
+    start();
+    return pressed;
+}
+
+TEST_F(ResponseViews, EscDuringTheConversionCancelsTheStepsAfterItAndKeepsTheBody)
+{
+    std::string page = "<html><body>";
+    while (page.size() < (size_t(8) << 20)) {
+        page += "<div><p>word <b>bold</b> <a href=\"/x\">link</a></p></div>\n";
+    }
+    page += "</body></html>";
+    mainWindow().toggleCookieSync(true);
+    mainWindow().presetResultType(1);
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: a=1\r\nContent-Length: "
+                       + std::to_string(page.size()) + "\r\n\r\n" + page);
+    setUrl(server.url("/big"));
+    EXPECT_TRUE(EscapeOnceShown(mainWindow(), QStringLiteral("正在转换纯文本"), [this] { send(); }))
+        << "panel 2 last read " << panel(kProgressPanel).toStdString();
+
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors.front(), QStringLiteral("已取消"));
+    EXPECT_EQ(panel(kProgressPanel), QStringLiteral("正在加载html"));
+    EXPECT_EQ(panel(kStatusPanel), QString()) << "the status texts after it are not set";
+    EXPECT_LT(mainWindow().findHeader("Cookie"), 0) << "nor the cookies merged";
+    EXPECT_EQ(mainWindow().heldHtml(), page) << "the body stays held";
+
+    mainWindow().pickResultType(kHtml);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(shownHtml(), page);
 }
 
 } // namespace
