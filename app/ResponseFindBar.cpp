@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
 
 namespace {
 
@@ -37,16 +37,19 @@ ResponseFindBar::ResponseFindBar(ResponseView& view, QWidget* parent)
     row->addWidget(new QLabel(QStringLiteral("查找"), this));
     edtFind = named(new QLineEdit(this), "edtFind");
     row->addWidget(edtFind, 1);
-    btnFindNext = named(new QPushButton(QStringLiteral("下一个"), this), "btnFindNext");
-    btnFindPrevious = named(new QPushButton(QStringLiteral("上一个"), this), "btnFindPrevious");
+    // Tool buttons: as narrow as their texts, so the options fit beside them in the view's width.
+    btnFindNext = named(new QToolButton(this), "btnFindNext");
+    btnFindNext->setText(QStringLiteral("下一个"));
+    btnFindPrevious = named(new QToolButton(this), "btnFindPrevious");
+    btnFindPrevious->setText(QStringLiteral("上一个"));
     chkMatchCase = named(new QCheckBox(QStringLiteral("区分大小写"), this), "chkMatchCase");
     chkWholeWord = named(new QCheckBox(QStringLiteral("全字匹配"), this), "chkWholeWord");
     chkRegex = named(new QCheckBox(QStringLiteral("正则表达式"), this), "chkRegex");
     lblFindCount = named(new QLabel(this), "lblFindCount");
-    btnFindClose = named(new QPushButton(this), "btnFindClose");
+    btnFindClose = named(new QToolButton(this), "btnFindClose");
     btnFindClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     btnFindClose->setToolTip(QStringLiteral("关闭"));
-    btnFindClose->setFlat(true);
+    btnFindClose->setAutoRaise(true);
     for (QWidget* control :
          {static_cast<QWidget*>(btnFindNext), static_cast<QWidget*>(btnFindPrevious),
           static_cast<QWidget*>(chkMatchCase), static_cast<QWidget*>(chkWholeWord), static_cast<QWidget*>(chkRegex),
@@ -58,10 +61,14 @@ ResponseFindBar::ResponseFindBar(ResponseView& view, QWidget* parent)
     for (QCheckBox* option : {chkMatchCase, chkWholeWord, chkRegex}) {
         connect(option, &QCheckBox::toggled, this, &ResponseFindBar::restart);
     }
-    connect(btnFindNext, &QPushButton::clicked, this, &ResponseFindBar::findNext);
-    connect(btnFindPrevious, &QPushButton::clicked, this, &ResponseFindBar::findPrevious);
-    connect(btnFindClose, &QPushButton::clicked, this, &ResponseFindBar::closeBar);
+    connect(btnFindNext, &QToolButton::clicked, this, &ResponseFindBar::findNext);
+    connect(btnFindPrevious, &QToolButton::clicked, this, &ResponseFindBar::findPrevious);
+    connect(btnFindClose, &QToolButton::clicked, this, &ResponseFindBar::closeBar);
     connect(m_view.verticalScrollBar(), &QScrollBar::valueChanged, this, &ResponseFindBar::highlightVisible);
+    // The bar takes the view's width and never widens the view's column in the splitter.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    edtFind->setMinimumWidth(80);
+    row->setSpacing(4);
     setVisible(false);
 }
 
@@ -230,7 +237,7 @@ void ResponseFindBar::moveTo(const std::optional<ByteMatch>& match, std::optiona
     m_current = match;
     m_currentIndex = index;
     const std::vector<ByteRange> ranges = m_search->viewRanges(*match);
-    m_view.scrollToByte(ranges.front().from);
+    // Selecting scrolls only as far as the match needs.
     m_view.selectRange(ranges.front().from, ranges.back().to);
     showCount();
     highlightVisible();

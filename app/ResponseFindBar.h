@@ -11,7 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QToolButton;
 class ResponseView;
 
 // The find bar under the response view, pnlFind: the text, match case, whole word and regular expression, next and
@@ -48,13 +48,13 @@ private:
 
     ResponseView& m_view;
     QLineEdit* edtFind = nullptr;
-    QPushButton* btnFindNext = nullptr;
-    QPushButton* btnFindPrevious = nullptr;
+    QToolButton* btnFindNext = nullptr;
+    QToolButton* btnFindPrevious = nullptr;
     QCheckBox* chkMatchCase = nullptr;
     QCheckBox* chkWholeWord = nullptr;
     QCheckBox* chkRegex = nullptr;
     QLabel* lblFindCount = nullptr;
-    QPushButton* btnFindClose = nullptr;
+    QToolButton* btnFindClose = nullptr;
 
     SearchTarget m_target;
     std::shared_ptr<const ResponseSearch> m_search;
