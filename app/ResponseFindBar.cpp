@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -32,8 +32,11 @@ ResponseFindBar::ResponseFindBar(ResponseView& view, QWidget* parent)
     : QWidget(parent)
     , m_view(view)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(2, 2, 2, 2);
+    lines->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    lines->addLayout(row);
     row->addWidget(new QLabel(QStringLiteral("查找"), this));
     edtFind = named(new QLineEdit(this), "edtFind");
     row->addWidget(edtFind, 1);
@@ -50,12 +53,18 @@ ResponseFindBar::ResponseFindBar(ResponseView& view, QWidget* parent)
     btnFindClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     btnFindClose->setToolTip(QStringLiteral("关闭"));
     btnFindClose->setAutoRaise(true);
-    for (QWidget* control :
-         {static_cast<QWidget*>(btnFindNext), static_cast<QWidget*>(btnFindPrevious),
-          static_cast<QWidget*>(chkMatchCase), static_cast<QWidget*>(chkWholeWord), static_cast<QWidget*>(chkRegex),
-          static_cast<QWidget*>(lblFindCount), static_cast<QWidget*>(btnFindClose)}) {
-        row->addWidget(control);
-    }
+    row->addWidget(btnFindNext);
+    row->addWidget(btnFindPrevious);
+    row->addWidget(lblFindCount);
+    row->addWidget(btnFindClose);
+    // The options on a line of their own: with the count they would not fit the view's width.
+    auto* options = new QHBoxLayout;
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(chkMatchCase);
+    options->addWidget(chkWholeWord);
+    options->addWidget(chkRegex);
+    options->addStretch(1);
+    lines->addLayout(options);
 
     connect(edtFind, &QLineEdit::textChanged, this, &ResponseFindBar::restart);
     for (QCheckBox* option : {chkMatchCase, chkWholeWord, chkRegex}) {
@@ -64,10 +73,10 @@ ResponseFindBar::ResponseFindBar(ResponseView& view, QWidget* parent)
     connect(btnFindNext, &QToolButton::clicked, this, &ResponseFindBar::findNext);
     connect(btnFindPrevious, &QToolButton::clicked, this, &ResponseFindBar::findPrevious);
     connect(btnFindClose, &QToolButton::clicked, this, &ResponseFindBar::closeBar);
-    connect(m_view.verticalScrollBar(), &QScrollBar::valueChanged, this, &ResponseFindBar::highlightVisible);
+    m_view.viewport()->installEventFilter(this);
     // The bar takes the view's width and never widens the view's column in the splitter.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    edtFind->setMinimumWidth(80);
+    edtFind->setMinimumWidth(120);
     row->setSpacing(4);
     setVisible(false);
 }
@@ -93,6 +102,7 @@ void ResponseFindBar::open()
 void ResponseFindBar::closeBar()
 {
     hide();
+    m_highlighted.reset();
     m_view.setHighlights({});
     m_view.setFocus();
 }
@@ -100,6 +110,14 @@ void ResponseFindBar::closeBar()
 QString ResponseFindBar::countText() const
 {
     return lblFindCount->text();
+}
+
+bool ResponseFindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_view.viewport()) {
+        highlightVisible();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResponseFindBar::keyPressEvent(QKeyEvent* event)
@@ -129,6 +147,7 @@ void ResponseFindBar::restart()
     m_currentIndex.reset();
     m_total.reset();
     m_search.reset();
+    m_highlighted.reset();
     m_view.setHighlights({});
     lblFindCount->clear();
     if (!m_target.bytes || edtFind->text().isEmpty()) {
@@ -251,6 +270,10 @@ void ResponseFindBar::highlightVisible()
     const QRect area = m_view.viewport()->rect();
     const uint64_t viewFrom = m_view.offsetAt(area.topLeft());
     const uint64_t viewTo = m_view.offsetAt(area.bottomRight());
+    if (m_highlighted && m_highlighted->from == viewFrom && m_highlighted->to == viewTo) {
+        return;
+    }
+    m_highlighted = ByteRange{viewFrom, viewTo};
     const ByteRange range = m_search->targetRange(viewFrom, viewTo + 1);
     std::vector<ByteRange> highlights;
     const uint64_t begin = range.from > kHighlightLookBehind ? range.from - kHighlightLookBehind : 0;

@@ -37,6 +37,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Before the view paints: the highlights of the lines now in sight.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void restart();
@@ -61,6 +63,8 @@ private:
     std::optional<ByteMatch> m_current;
     std::optional<size_t> m_currentIndex; // from 1
     std::optional<size_t> m_total;
+    // The view's range the highlights were made for; they are made anew when it moves.
+    std::optional<ByteRange> m_highlighted;
 
     std::thread m_counter;
     std::shared_ptr<std::atomic<bool>> m_cancelCount;
