@@ -4,6 +4,7 @@
 #include "util/AnsiCodePage.h"
 #include "util/PollinatorError.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,13 +28,65 @@ struct JobState
     std::exception_ptr error;
 };
 
+// Jobs given up with Esc run on unseen; each is joined, once it has ended, when the next is added, and every one
+// as the application object goes, so that none still runs while the program's statics are destroyed.
+class GivenUpJobs
+{
+public:
+    ~GivenUpJobs() { joinAll(); }
+
+    void joinAll()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        for (Job& job : m_jobs) {
+            job.thread.join();
+        }
+        m_jobs.clear();
+    }
+
+    void add(std::thread thread, std::shared_ptr<const JobState> state)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        for (auto job = m_jobs.begin(); job != m_jobs.end();) {
+            if (job->state->finished.load()) {
+                job->thread.join();
+                job = m_jobs.erase(job);
+            } else {
+                ++job;
+            }
+        }
+        m_jobs.push_back({std::move(thread), std::move(state)});
+    }
+
+private:
+    struct Job
+    {
+        std::thread thread;
+        std::shared_ptr<const JobState> state;
+    };
+    std::mutex m_lock;
+    std::vector<Job> m_jobs;
+};
+
+GivenUpJobs& givenUpJobs()
+{
+    static GivenUpJobs jobs;
+    static const bool joinedWithTheApplication = [] {
+        qAddPostRoutine([] { givenUpJobs().joinAll(); });
+        return true;
+    }();
+    (void)joinedWithTheApplication;
+    return jobs;
+}
+
 } // namespace
 
 void RunOffWindowThread(QWidget& window, std::function<void(const WorkProgress&)> job,
                         const std::function<void(uint64_t done)>& onProgress)
 {
     auto state = std::make_shared<JobState>();
-    std::thread([state, job = std::move(job)] {
+    GivenUpJobs& givenUp = givenUpJobs();
+    std::thread worker([state, job = std::move(job)] {
         try {
             WorkProgress progress;
             progress.cancel = &state->cancel;
@@ -43,7 +97,7 @@ void RunOffWindowThread(QWidget& window, std::function<void(const WorkProgress&)
             state->error = std::current_exception();
         }
         state->finished.store(true);
-    }).detach();
+    });
 
     QEventLoop loop;
     bool cancelled = false;
@@ -67,8 +121,10 @@ void RunOffWindowThread(QWidget& window, std::function<void(const WorkProgress&)
         }
     }
     if (cancelled) {
+        givenUp.add(std::move(worker), state);
         throw PollinatorError(Utf8ToAnsi("已取消"));
     }
+    worker.join();
     const std::lock_guard<std::mutex> hold(state->errorLock);
     if (state->error) {
         std::rethrow_exception(state->error);
