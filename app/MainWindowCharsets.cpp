@@ -141,7 +141,7 @@ void TFrmMain::mniResponseCharsetClick(QAction* item)
     }
     m_responseCharsetChoice = options[static_cast<size_t>(index)].choice;
     // The held body is read again at once; nothing is sent.
-    if (m_bytesInHtml || !m_responseBytes.empty()) {
+    if (!m_responseBytes->empty()) {
         decodeHeldBody();
         showHeldBodyAgain();
     }
@@ -169,31 +169,21 @@ void TFrmMain::mniUrlQueryGb18030Click(bool checked)
 
 void TFrmMain::holdResponseBody(std::string body, const std::string& head)
 {
-    m_responseBytes = std::move(body);
-    m_bytesInHtml = false;
+    m_responseBytes = std::make_shared<const std::string>(std::move(body));
     m_responseContentType = ContentTypeOfHeaderBlock(head);
     decodeHeldBody();
 }
 
 void TFrmMain::decodeHeldBody()
 {
-    if (m_bytesInHtml) {
-        m_responseBytes = std::move(FHtml);
-        FHtml.clear();
-        m_bytesInHtml = false;
-    }
     // A body without a Content-Type is sniffed as a browser would: its meta tag counts.
     const bool html = m_responseContentType.empty() || IsHtmlContentType(m_responseContentType);
-    m_responseCharset = ChooseResponseCharset(m_responseContentType, m_responseBytes, html, m_responseCharsetChoice);
+    m_responseCharset = ChooseResponseCharset(m_responseContentType, *m_responseBytes, html, m_responseCharsetChoice);
     const Charset charset = m_responseCharset.charset;
-    if (charset == Charset::Gb18030 || charset == Charset::Gbk) {
-        // GB18030 bytes are their own text: a body of a hundred megabytes is held once, not twice.
-        FHtml = std::move(m_responseBytes);
-        m_responseBytes.clear();
-        m_bytesInHtml = true;
-    } else {
-        FHtml = DecodeCharsetToAnsi(m_responseBytes, charset);
-    }
+    // GB18030 bytes are their own text: a body of a hundred megabytes is held once, not twice.
+    FHtml = charset == Charset::Gb18030 || charset == Charset::Gbk
+        ? m_responseBytes
+        : std::make_shared<const std::string>(DecodeCharsetToAnsi(*m_responseBytes, charset));
     m_statusBar->setText(kCharsetPanel, utf8Text(ResponseCharsetText(m_responseCharset)));
 }
 

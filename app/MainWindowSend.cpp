@@ -18,6 +18,8 @@
 #include "ui/SaveDialogSeam.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/CharsetSniff.h"
+#include "util/CookieTextUnit.h"
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
@@ -211,7 +213,7 @@ void TFrmMain::showResponse(ExchangeOutcome& outcome)
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);
     syncResponseCookies(outcome);
-    OutputDebugStringA(FHtml);
+    OutputDebugStringA(*FHtml);
     m_statusBar->setText(kProgressPanel, QStringLiteral("Html加载完成"));
     m_statusBar->setText(kStatusPanel,
                          QString::number(outcome.status) + QLatin1Char(' ') + AnsiToQString(outcome.statusText));

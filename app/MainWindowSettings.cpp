@@ -109,6 +109,7 @@ void TFrmMain::LoadSettings()
         m_response->setTextFont(withPointSize(m_response->textFont(), number(K::HTMLFontsize)));
         m_response->setTextColor(colorFromValue(number(K::HTMLFontColor)));
         m_response->setTextCharset(number(K::HTMLFontChartset));
+        m_response->setJsonUnescape(LowerAZ(text(K::JsonUnescape)) == "true");
 
         // The check box runs its click handler on every change of state, from code too.
         m_actions->setUsesProxy(LowerAZ(text(K::UseProxy)) == "true");

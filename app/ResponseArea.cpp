@@ -1,14 +1,21 @@
 #include "app/ResponseArea.h"
 
 #include "app/OwnFont.h"
-#include "app/ResponseTextBox.h"
+#include "app/ResponseFindBar.h"
 #include "platform/AnsiQString.h"
 #include "ui/HandlerGuard.h"
 #include "ui/NamedWidgets.h"
+#include "ui/ResponseView.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserLiveRequest.h"
+#include "util/HexDumpSource.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -35,10 +42,36 @@ ResponseArea::ResponseArea(QWidget* parent)
     splBLR->setChildrenCollapsible(false);
     fill->addWidget(splBLR);
 
-    mmoHtml = named(new ResponseTextBox(splBLR), "mmoHtml");
+    // The view with its note line and find bar under it: the column takes the view's place in the splitter.
+    auto* column = new QWidget(splBLR);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    mmoHtml = named(new ResponseView(column), "mmoHtml");
     mmoHtml->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoHtml->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mmoHtml->setTabChangesFocus(true);
+    stack->addWidget(mmoHtml, 1);
+    auto* formatRow = new QHBoxLayout;
+    formatRow->setContentsMargins(2, 0, 2, 0);
+    lblViewNote = named(new QLabel(column), "lblViewNote");
+    lblViewNote->setVisible(false);
+    lblViewNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    formatRow->addWidget(lblViewNote, 1);
+    chkJsonUnescape = named(new QCheckBox(QStringLiteral("显示\\u转义为字符"), column), "chkJsonUnescape");
+    chkJsonUnescape->setVisible(false);
+    connect(chkJsonUnescape, &QCheckBox::clicked, this, &ResponseArea::jsonUnescapeChanged);
+    formatRow->addWidget(chkJsonUnescape, 0, Qt::AlignRight);
+    stack->addLayout(formatRow);
+    pnlFind = named(new ResponseFindBar(*mmoHtml, column), "pnlFind");
+    stack->addWidget(pnlFind);
+    const auto shortcut = [column](QKeySequence keys, auto slot) {
+        auto* key = new QShortcut(keys, column);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(key, &QShortcut::activated, column, slot);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { pnlFind->findNext(); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { pnlFind->findPrevious(); });
 
     mmoRespHeaders = named(new QPlainTextEdit(splBLR), "mmoRespHeaders");
     mmoRespHeaders->setReadOnly(true);
@@ -56,18 +89,54 @@ ResponseArea::ResponseArea(QWidget* parent)
     wb1->setVisible(false);
     wb1->lower();
     connect(wb1, &WebBrowser::DocumentComplete, this, &ResponseArea::pageComplete);
-    mmoHtml->installEventFilter(this);
+    column->installEventFilter(this);
 }
 
 void ResponseArea::clear()
 {
     mmoHtml->clear();
+    showNote(QString());
+    pnlFind->setTarget({});
     mmoRespHeaders->clear();
 }
 
-void ResponseArea::showText(std::string_view text)
+void ResponseArea::showText(std::shared_ptr<const std::string> text, Charset charset)
 {
-    mmoHtml->setAnsiText(text);
+    mmoHtml->setBody(text, charset);
+    pnlFind->setTarget({std::move(text), charset, nullptr});
+}
+
+void ResponseArea::showHexDump(std::shared_ptr<const std::string> body)
+{
+    auto dump = std::make_shared<const HexDumpSource>(body);
+    mmoHtml->setSource(dump);
+    pnlFind->setTarget({std::move(body), Charset::Gb18030, std::move(dump)});
+}
+
+void ResponseArea::showNote(const QString& note)
+{
+    lblViewNote->setText(note);
+    lblViewNote->setVisible(!note.isEmpty());
+}
+
+void ResponseArea::openFind()
+{
+    pnlFind->open();
+}
+
+bool ResponseArea::jsonUnescape() const
+{
+    return chkJsonUnescape->isChecked();
+}
+
+void ResponseArea::setJsonUnescape(bool on)
+{
+    chkJsonUnescape->setChecked(on);
+}
+
+void ResponseArea::showFormatChoice(bool shown)
+{
+    chkJsonUnescape->setVisible(shown);
 }
 
 void ResponseArea::showHead(const std::string& head)
@@ -123,7 +192,7 @@ void ResponseArea::hideBrowser()
 void ResponseArea::placeBrowser()
 {
     // The browser shares the text box's place; it is brought to the front only for a page view.
-    wb1->setGeometry(0, 0, mmoHtml->width(), mmoHtml->height());
+    wb1->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
 }
 
 void ResponseArea::showOfflinePage(const std::string& html)
@@ -167,7 +236,7 @@ bool ResponseArea::eventFilter(QObject* watched, QEvent* event)
 {
     // The panel's resize, seen once its boxes have their new sizes: the panel's own event comes before its layout
     // has moved them.
-    if (watched == mmoHtml && event->type() == QEvent::Resize) {
+    if (watched == mmoHtml->parentWidget() && event->type() == QEvent::Resize) {
         RunGuarded(window(), [this] { pnlBotResize(); });
     }
     return QWidget::eventFilter(watched, event);

@@ -1,19 +1,24 @@
 #pragma once
 
-#include <QWidget>
-#include <string>
-#include <string_view>
+#include "util/Charset.h"
 
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 class QSplitter;
 class QWebEngineProfile;
-class ResponseTextBox;
+class ResponseFindBar;
+class ResponseView;
 class WebBrowser;
 struct LivePageRequest;
 
-// The main window's response area, pnlBot: the response text box mmoHtml and the header box mmoRespHeaders side by
-// side (splitter splBLR), and the browser control wb1, which lies behind the text box until a page view brings it
-// to the front. Texts are ANSI byte text.
+// The main window's response area, pnlBot: the response view mmoHtml (with its note line and find bar under it) and
+// the header box mmoRespHeaders side by side (splitter splBLR), and the browser control wb1, which lies behind the
+// text box until a page view brings it to the front. The header text is ANSI byte text.
 class ResponseArea : public QWidget
 {
     Q_OBJECT
@@ -23,7 +28,18 @@ public:
 
     // Empties both boxes.
     void clear();
-    void showText(std::string_view text);
+    // The view holds the bytes and reads them in `charset`; the find bar searches them.
+    void showText(std::shared_ptr<const std::string> text, Charset charset);
+    // The hex dump of `body`; the find bar takes hex byte patterns then.
+    void showHexDump(std::shared_ptr<const std::string> body);
+    // One line under the view (why a body shows as it is); empty hides it.
+    void showNote(const QString& note);
+    // Ctrl+F: the find bar under the view, its text box focused.
+    void openFind();
+    // The formatted view's choice to show \\uXXXX escapes of JSON as characters, under the view while it shows.
+    bool jsonUnescape() const;
+    void setJsonUnescape(bool on);
+    void showFormatChoice(bool shown);
     void showHead(const std::string& head);
 
     QFont textFont() const;
@@ -51,6 +67,8 @@ public:
 
 signals:
     void pageComplete();
+    // The user changed the formatted view's choice.
+    void jsonUnescapeChanged(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +77,10 @@ private:
     void pnlBotResize();
 
     QSplitter* splBLR = nullptr;
-    ResponseTextBox* mmoHtml = nullptr;
+    ResponseView* mmoHtml = nullptr;
+    QLabel* lblViewNote = nullptr;
+    QCheckBox* chkJsonUnescape = nullptr;
+    ResponseFindBar* pnlFind = nullptr;
     QPlainTextEdit* mmoRespHeaders = nullptr;
     WebBrowser* wb1 = nullptr;
 };

@@ -6,7 +6,7 @@
 enum class ResultView { TextBox, Browser };
 
 // What a result type shows.
-enum class ResultShow { HtmlSource, PlainText, OfflinePage, LivePage };
+enum class ResultShow { HtmlSource, PlainText, OfflinePage, LivePage, Formatted, HexDump };
 
 // The result types, in the order the result type list shows them.
 struct ResultType
@@ -26,6 +26,8 @@ inline constexpr ResultType kResultTypes[] = {
     {"纯文本", ResultView::TextBox, ResultShow::PlainText, true, true},
     {"离线网页", ResultView::Browser, ResultShow::OfflinePage, true, false},
     {"原始网页", ResultView::Browser, ResultShow::LivePage, false, false},
+    {"格式化", ResultView::TextBox, ResultShow::Formatted, true, true},
+    {"十六进制", ResultView::TextBox, ResultShow::HexDump, true, true},
 };
 
 inline constexpr int kResultTypeCount = static_cast<int>(std::size(kResultTypes));

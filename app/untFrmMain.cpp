@@ -139,6 +139,7 @@ void TFrmMain::connectHandlers()
     ConnectGuarded(this, m_actions, &ActionBar::useProxyToggled, &TFrmMain::chkUseProxyClick);
     ConnectGuarded(this, m_request, &RequestArea::sendAsked, &TFrmMain::btnSendReqestClick);
     ConnectGuarded(this, m_response, &ResponseArea::pageComplete, &TFrmMain::wb1DocumentComplete);
+    ConnectGuarded(this, m_response, &ResponseArea::jsonUnescapeChanged, &TFrmMain::jsonUnescapeToggled);
 
     ConnectGuarded(this, mniProxy, &QAction::triggered, &TFrmMain::mniProxyClick);
     ConnectGuarded(this, mniFontUI, &QAction::triggered, &TFrmMain::mniFontUIClick);

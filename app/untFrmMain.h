@@ -45,7 +45,7 @@ public:
     ~TFrmMain() override;
 
     // The body of the response held, as GB18030 text of the charset it is read in.
-    const std::string& html() const { return FHtml; }
+    const std::string& html() const { return *FHtml; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +89,8 @@ private:
     // Result views (MainWindowViews.cpp, MainWindowLivePage.cpp).
     void cbbResultTypeClick();
     void showResultText(const ResultType& type);
+    void showFormattedBody();
+    void jsonUnescapeToggled(bool on);
     void showOfflinePage();
     // False when the wait ended before the page became interactive and the handler is to stop.
     bool waitUntilInteractive();
@@ -148,7 +150,9 @@ private:
     void encodeRequestTexts(ExchangeRequest& request) const;
 
     // Fields, in the order the window keeps them.
-    std::string FHtml;
+    // Shared with the response view, which reads it in place.
+    std::shared_ptr<const std::string> FHtml = std::make_shared<const std::string>();
+    // The Content-Type of the response held, which tells the formatted view JSON from XML.
     std::unique_ptr<IniFile> FIniFile;
     std::string FHeadersFile;
     std::string FSaveFileName;
@@ -162,9 +166,8 @@ private:
     std::unique_ptr<HistoryStore> m_history;
     QPointer<TFrmHistory> m_historyWindow;
     // The response held: the bytes as received, what its Content-Type said, and the charset FHtml is read in.
-    // Bytes read as GB18030 are FHtml itself, and m_responseBytes is empty.
-    std::string m_responseBytes;
-    bool m_bytesInHtml = false;
+    // Bytes read as GB18030 are FHtml itself, shared.
+    std::shared_ptr<const std::string> m_responseBytes = std::make_shared<const std::string>();
     std::string m_responseContentType;
     ResponseCharset m_responseCharset;
     ResponseCharsetChoice m_responseCharsetChoice;

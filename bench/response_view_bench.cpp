@@ -1,10 +1,11 @@
 #include "ProcessMemory.h"
-#include "app/ResponseTextBox.h"
+#include "platform/AnsiQString.h"
 #include "ui/ResponseView.h"
 #include "util/LineIndex.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
 #include <chrono>
@@ -15,8 +16,8 @@
 #include <vector>
 
 // The response view from the held bytes to the first screen painted, against the floor of touching those bytes
-// once (memchr counting their line feeds) and, at 100 MB, against the text box it replaces (setAnsiText and a
-// paint). Then the index finished in slices, the scroll bar dragged from top to bottom in 200 steps (the slowest
+// once (memchr counting their line feeds) and, at 100 MB, against a bare QPlainTextEdit given the decoded text and
+// painting. Then the index finished in slices, the scroll bar dragged from top to bottom in 200 steps (the slowest
 // repaint), select all and copy, and the peak memory beside the body. ASCII lines, Chinese lines (UTF-8, and
 // GB18030 at 100 MB) and one
 // long line without breaks, at 100 MB and 1 GiB; each run's body differs from the last in its first line.
@@ -147,19 +148,19 @@ void RunCase(const Case& c, int run)
     QGuiApplication::clipboard()->clear();
 }
 
-// The text box this view replaces, on the same 100 MB, for the ratio.
+// A bare QPlainTextEdit (what the response box was built on) given the same 100 MB, for the ratio.
 void RunOldBox(const Case& c)
 {
-    auto* box = new ResponseTextBox;
+    auto* box = new QPlainTextEdit;
     box->resize(618, 460);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->show();
     QApplication::processEvents();
     const std::shared_ptr<const std::string> body = MakeBody(c, 0);
     const Clock::time_point start = Clock::now();
-    box->setAnsiText(*body);
+    box->setPlainText(AnsiToQString(*body));
     box->viewport()->repaint();
-    std::printf("%-14s old text box setAnsiText + paint %.3f s\n", c.name, Since(start));
+    std::printf("%-14s bare QPlainTextEdit decode + setPlainText + paint %.3f s\n", c.name, Since(start));
     delete box;
 }
 

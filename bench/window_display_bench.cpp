@@ -1,27 +1,27 @@
 #include "ProcessMemory.h"
-#include "app/ResponseTextBox.h"
 #include "platform/AnsiQString.h"
-#include "platform/CharsetDecoder.h"
 #include "platform/LargeBlockMemory.h"
-#include "util/ResponseCharset.h"
+#include "ui/ResponseView.h"
+#include "util/UTF8Unit.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-// From the engine's body to the painted box, as the send handler does it - the charset decision and decoding to the
-// code page, the text box taking the byte text (its conversion to UTF-16 included) and painting - against a bare
+// From the engine's body to the painted box, as the send handler does it - the UTF-8 test and decoding to the code
+// page, the response view taking the byte text and painting its first screen - against a bare
 // QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's own floor for that text. Both at the
 // text box's size in the main window, in turns in one run; the median of each, their ratio, and the peak memory the
 // path adds. Bodies of 10 MB on one line (a minified page) and of 10 MB and 100 MB of ordinary lines, ASCII and
-// UTF-8 Chinese; and 100 MB of the same Chinese lines in GB18030 and in Big5 (declared in the Content-Type), whose
-// goal is a Big5 body within 2x the time of the GB18030 one.
+// UTF-8 Chinese.
 
 namespace {
 
@@ -33,42 +33,19 @@ enum class Shape {
     Lines,
 };
 
-enum class Text {
-    Ascii,
-    Utf8Chinese,
-    Gb18030Chinese,
-    Big5Chinese,
-};
-
 struct Case
 {
     const char* name;
     size_t size;
     Shape shape;
-    Text text;
-    const char* contentType;
+    bool chinese;
     double goalSeconds; // 0: none
 };
 
-std::string Words(Text text)
-{
-    switch (text) {
-    case Text::Ascii:
-        return "ordinary words";
-    case Text::Utf8Chinese:
-        return "中文网页内容测试";
-    case Text::Gb18030Chinese:
-        return "\xD6\xD0\xCE\xC4\xBE\x57\xED\x93\x83\xC8\xC8\xDD\x9C\x79\xD4\x87"; // 中文網頁內容測試
-    case Text::Big5Chinese:
-        return "\xA4\xA4\xA4\xE5\xBA\xF4\xAD\xB6\xA4\xBA\xAE\x65\xB4\xFA\xB8\xD5"; // the same words
-    }
-    return std::string();
-}
-
-std::string MakeBody(size_t size, Shape shape, Text text)
+std::string MakeBody(size_t size, Shape shape, bool chinese)
 {
     const std::string tag = R"(<div class="item"><a href="/item/12345">)";
-    const std::string words = Words(text);
+    const std::string words = chinese ? "中文网页内容测试" : "ordinary words";
     std::string body;
     body.reserve(size + 128);
     while (body.size() < size) {
@@ -79,9 +56,9 @@ std::string MakeBody(size_t size, Shape shape, Text text)
             body += "\r\n";
         }
     }
-    // Cut at a character boundary so the body stays valid: before the tag where the size falls.
+    // Cut at a character boundary so the UTF-8 body stays valid.
     size_t end = size;
-    while (end > 0 && body[end] != '<') {
+    while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) {
         --end;
     }
     body.resize(end);
@@ -105,7 +82,7 @@ Box& Shown()
     return *box;
 }
 
-void Paint(QPlainTextEdit& box)
+void Paint(QAbstractScrollArea& box)
 {
     box.viewport()->repaint();
     QApplication::processEvents();
@@ -124,24 +101,21 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The handler's path; `body` is what the engine hands over, moved as the handler moves it into `held`.
-void ShowAsTheHandlerDoes(std::string body, const char* contentType, std::string& held, std::string& html)
+// The handler's path; `body` is what the engine hands over, moved as the handler moves it.
+void ShowAsTheHandlerDoes(std::string body, std::shared_ptr<const std::string>& html)
 {
-    held = std::move(body);
-    const ResponseCharset charset = ChooseResponseCharset(contentType, held, true, ResponseCharsetChoice());
-    if (charset.charset == Charset::Gb18030 || charset.charset == Charset::Gbk) {
-        html = std::move(held); // held once, as the window holds it
-    } else {
-        html = DecodeCharsetToAnsi(held, charset.charset);
+    if (IsUTF8String(body)) {
+        body = DecodeUTF8String(body);
     }
-    ResponseTextBox& box = Shown<ResponseTextBox>();
-    box.setAnsiText(html);
+    html = std::make_shared<const std::string>(std::move(body));
+    ResponseView& box = Shown<ResponseView>();
+    box.setBody(html, Charset::Gb18030);
     Paint(box);
 }
 
 void Clear()
 {
-    Shown<ResponseTextBox>().clear();
+    Shown<ResponseView>().clear();
     Shown<QPlainTextEdit>().clear();
     QApplication::processEvents();
 }
@@ -166,27 +140,24 @@ int64_t PeakGrowthInFreshProcess(size_t index)
 // Peak resident growth of one show, the engine's body counted as added: it arrives with the exchange.
 int64_t PeakGrowthOfOneShow(const Case& c)
 {
-    std::string body = MakeBody(c.size, c.shape, c.text);
-    Shown<ResponseTextBox>();
+    std::string body = MakeBody(c.size, c.shape, c.chinese);
+    Shown<ResponseView>();
     const int64_t idle = CurrentMemory() - static_cast<int64_t>(body.size());
     ResetPeakMemory();
-    std::string held;
-    std::string html;
-    ShowAsTheHandlerDoes(std::move(body), c.contentType, held, html);
+    std::shared_ptr<const std::string> html;
+    ShowAsTheHandlerDoes(std::move(body), html);
     return PeakMemory() - idle;
 }
 
 void Run(const Case& c, size_t index, int rounds)
 {
-    const std::string body = MakeBody(c.size, c.shape, c.text);
-    const QString text = DecodeCharsetToQString(
-        body, ChooseResponseCharset(c.contentType, body, true, ResponseCharsetChoice()).charset);
+    const std::string body = MakeBody(c.size, c.shape, c.chinese);
+    const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
     std::vector<double> ours, bare;
     for (int i = 0; i < rounds; ++i) {
         std::string copy = body; // the engine's body, outside the timing
-        std::string held;
-        std::string html;
-        ours.push_back(SecondsOf([&] { ShowAsTheHandlerDoes(std::move(copy), c.contentType, held, html); }));
+        std::shared_ptr<const std::string> html;
+        ours.push_back(SecondsOf([&] { ShowAsTheHandlerDoes(std::move(copy), html); }));
         Clear();
         bare.push_back(SecondsOf([&] {
             QPlainTextEdit& plain = Shown<QPlainTextEdit>();
@@ -217,14 +188,12 @@ int main(int argc, char** argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const Case cases[] = {
-        {"one_line_10MB_ascii", 10 * kMB, Shape::OneLine, Text::Ascii, "text/html", 0.3},
-        {"one_line_10MB_chinese", 10 * kMB, Shape::OneLine, Text::Utf8Chinese, "text/html", 0.3},
-        {"lines_10MB_ascii", 10 * kMB, Shape::Lines, Text::Ascii, "text/html", 0},
-        {"lines_10MB_chinese", 10 * kMB, Shape::Lines, Text::Utf8Chinese, "text/html", 0},
-        {"lines_100MB_ascii", 100 * kMB, Shape::Lines, Text::Ascii, "text/html", 2.0},
-        {"lines_100MB_chinese", 100 * kMB, Shape::Lines, Text::Utf8Chinese, "text/html", 2.0},
-        {"lines_100MB_gb18030", 100 * kMB, Shape::Lines, Text::Gb18030Chinese, "text/html", 0},
-        {"lines_100MB_big5", 100 * kMB, Shape::Lines, Text::Big5Chinese, "text/html; charset=big5", 0},
+        {"one_line_10MB_ascii", 10 * kMB, Shape::OneLine, false, 0.3},
+        {"one_line_10MB_chinese", 10 * kMB, Shape::OneLine, true, 0.3},
+        {"lines_10MB_ascii", 10 * kMB, Shape::Lines, false, 0},
+        {"lines_10MB_chinese", 10 * kMB, Shape::Lines, true, 0},
+        {"lines_100MB_ascii", 100 * kMB, Shape::Lines, false, 2.0},
+        {"lines_100MB_chinese", 100 * kMB, Shape::Lines, true, 2.0},
     };
     if (argc == 3 && std::string(argv[1]) == "--peak") {
         std::printf("%lld\n", static_cast<long long>(PeakGrowthOfOneShow(cases[std::stoul(argv[2])])));

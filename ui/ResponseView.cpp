@@ -363,13 +363,75 @@ void ResponseView::changeEvent(QEvent* event)
     }
 }
 
+int ResponseView::visibleLines() const
+{
+    return std::max(1, (viewport()->height() - kMargin) / lineHeight());
+}
+
+// A screen's worth of rows from the end, each laid out once and kept; measured in pixels, since a line with a
+// glyph of a fallback font stands taller than the font's own lines.
+ResponseView::Place ResponseView::lastTop() const
+{
+    const size_t last = m_source->rowCount() - 1;
+    return topShowingAtBottom({last, rowLines(last) - 1});
+}
+
+ResponseView::Place ResponseView::topShowingAtBottom(Place bottom) const
+{
+    const int room = viewport()->height() - kMargin;
+    size_t index = bottom.row;
+    const QTextLine bottomLine = row(index).layout->lineAt(bottom.line);
+    int used = static_cast<int>(std::ceil(bottomLine.y() + bottomLine.height() - row(index).layout->lineAt(0).y()));
+    while (used < room && index > 0) {
+        --index;
+        used += row(index).height;
+    }
+    if (used <= room) {
+        return {index, 0};
+    }
+    // The top row shows only its last lines: the first line whose top is at least the excess down the row.
+    const QTextLayout& layout = *row(index).layout;
+    const qreal excess = used - room;
+    const qreal rowTop = layout.lineAt(0).y();
+    for (int line = 1; line < layout.lineCount(); ++line) {
+        if (layout.lineAt(line).y() - rowTop >= excess) {
+            return {index, line};
+        }
+    }
+    return {std::min(index + 1, bottom.row), 0};
+}
+
+bool ResponseView::onScreen(Place place) const
+{
+    const int room = viewport()->height() - kMargin;
+    const QTextLayout& top = *row(m_top.row).layout;
+    qreal y = -top.lineAt(m_top.line).y() + top.lineAt(0).y();
+    for (size_t index = m_top.row; index < place.row; ++index) {
+        y += row(index).height;
+        if (y > room) {
+            return false;
+        }
+    }
+    const Row& r = row(place.row);
+    const QTextLine line = r.layout->lineAt(place.line);
+    return y + line.y() - r.layout->lineAt(0).y() + line.height() <= room;
+}
+
+void ResponseView::keepTopInRange()
+{
+    const Place last = lastTop();
+    if (m_top.row > last.row || (m_top.row == last.row && m_top.line > last.line)) {
+        m_top = last;
+    }
+}
+
 void ResponseView::updateScrollBar()
 {
+    keepTopInRange();
     QScrollBar* const bar = verticalScrollBar();
     const QSignalBlocker quiet(bar);
-    const size_t rows = m_source->rowCount();
-    bar->setRange(0, static_cast<int>(std::min<size_t>(rows - 1, INT32_MAX)));
-    bar->setPageStep(std::max(1, viewport()->height() / lineHeight()));
+    bar->setRange(0, static_cast<int>(std::min<size_t>(lastTop().row, INT32_MAX)));
+    bar->setPageStep(visibleLines());
     bar->setSingleStep(1);
     bar->setValue(static_cast<int>(std::min<size_t>(m_top.row, INT32_MAX)));
 }
@@ -412,21 +474,10 @@ void ResponseView::scrollLines(long long lines)
 void ResponseView::ensureVisible(uint64_t offset)
 {
     const Place place = placeOf(offset);
-    const int visible = std::max(1, (viewport()->height() - kMargin) / lineHeight());
     if (place.row < m_top.row || (place.row == m_top.row && place.line < m_top.line)) {
         m_top = place;
-    } else if (place.row - m_top.row > static_cast<size_t>(visible)) {
-        m_top = place;
-        scrollLines(-(visible - 1));
-    } else {
-        long long below = -m_top.line;
-        for (size_t index = m_top.row; index < place.row; ++index) {
-            below += rowLines(index);
-        }
-        below += place.line;
-        if (below >= visible) {
-            scrollLines(below - visible + 1);
-        }
+    } else if (!onScreen(place)) {
+        m_top = topShowingAtBottom(place);
     }
     updateScrollBar();
     viewport()->update();
@@ -692,7 +743,13 @@ void ResponseView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
-        moveCaret(movedCaret(event), extend);
+        const uint64_t to = movedCaret(event);
+        // A page key turns the page as well, so the caret keeps its place on the screen.
+        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+            const int page = std::max(1, visibleLines() - 1);
+            scrollLines(event->key() == Qt::Key_PageUp ? -page : page);
+        }
+        moveCaret(to, extend);
         if (extend) {
             offerSelection();
         }

@@ -111,6 +111,14 @@ private:
     int charOfByte(const Row& row, uint64_t offset) const;
     uint64_t byteAt(QPoint point) const;
     Place placeOf(uint64_t offset) const;
+    int visibleLines() const;
+    // The top of the last full screen: the view scrolls no further, so the end of the text stays at the bottom.
+    Place lastTop() const;
+    // The top that shows `bottom`'s line as the last line of the screen (the first row's, when they all fit).
+    Place topShowingAtBottom(Place bottom) const;
+    // Whether `place`'s line is wholly on the screen, counted down from the top.
+    bool onScreen(Place place) const;
+    void keepTopInRange();
     // Moves the top of the screen by `lines` wrapped lines.
     void scrollLines(long long lines);
     void ensureVisible(uint64_t offset);

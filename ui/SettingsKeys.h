@@ -68,6 +68,9 @@ inline constexpr SettingKey UrlQueryCharset{kAdvanced, "UrlQueryCharset", "UTF-8
 inline constexpr int kMaximizedWidth = 900;
 inline constexpr int kMaximizedHeight = 700;
 
+// The formatted view shows the \\uXXXX escapes of JSON as their characters; anything but "true" (any case) is off.
+inline constexpr SettingKey JsonUnescape{kAdvanced, "JsonUnescape", "False"};
+
 } // namespace SettingsKeys
 
 inline std::string ReadSetting(const IniFile& ini, const SettingKey& key)

@@ -53,7 +53,7 @@ protected:
     }
     void keepShownTexts() const
     {
-        mainWindow().mmoHtml()->setPlainText(QStringLiteral("shown before"));
+        mainWindow().setResponseBoxText(QStringLiteral("shown before"));
         mainWindow().mmoRespHeaders()->setPlainText(QStringLiteral("headers before"));
         mainWindow().setStatusPanelText(kStatusPanel, QStringLiteral("200 before"));
     }

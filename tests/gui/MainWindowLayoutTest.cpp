@@ -75,7 +75,7 @@ TEST_F(MainWindowLayout, ControlsCarryTheirNamesKindsAndTexts)
     EXPECT_NE(control<QGroupBox>("grpBtns"), nullptr);
     EXPECT_NE(control<QSplitter>("splVertical"), nullptr);
     EXPECT_NE(control<QSplitter>("splBLR"), nullptr);
-    EXPECT_NE(control<QPlainTextEdit>("mmoHtml"), nullptr);
+    EXPECT_NE(control<ResponseView>("mmoHtml"), nullptr);
     EXPECT_NE(control<QPlainTextEdit>("mmoRespHeaders"), nullptr);
     EXPECT_NE(control<WebBrowser>("wb1"), nullptr);
     EXPECT_NE(control<StatusBarPanels>("StatusBar1"), nullptr);
@@ -91,7 +91,8 @@ TEST_F(MainWindowLayout, DropDownListsOfferTheirItemsWithoutTyping)
           QStringLiteral("HTTP/2 (libcurl)")}},
         {"cbbMethod", {QStringLiteral("GET"), QStringLiteral("POST")}},
         {"cbbResultType",
-         {QStringLiteral("HTML"), QStringLiteral("纯文本"), QStringLiteral("离线网页"), QStringLiteral("原始网页")}},
+         {QStringLiteral("HTML"), QStringLiteral("纯文本"), QStringLiteral("离线网页"), QStringLiteral("原始网页"),
+          QStringLiteral("格式化"), QStringLiteral("十六进制")}},
     };
     for (const auto& [name, items] : lists) {
         const QComboBox* list = control<QComboBox>(name);
@@ -107,7 +108,8 @@ TEST_F(MainWindowLayout, DropDownListsOfferTheirItemsWithoutTyping)
 
 TEST_F(MainWindowLayout, ResponseBoxesAreReadOnlyAndTheBrowserStaysHiddenBehind)
 {
-    EXPECT_TRUE(mainWindow().mmoHtml()->isReadOnly());
+    // The response view offers no editing at all: no key changes its text (ResponseAreaKeyboardTest.cpp).
+    EXPECT_NE(qobject_cast<ResponseView*>(mainWindow().mmoHtml()), nullptr);
     EXPECT_EQ(mainWindow().mmoHtml()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(mainWindow().mmoRespHeaders()->isReadOnly());
     EXPECT_EQ(mainWindow().mmoRespHeaders()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

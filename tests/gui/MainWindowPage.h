@@ -1,17 +1,19 @@
 #pragma once
 
 #include "app/MainStatusPanels.h"
-#include "app/ResponseTextBox.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "forms/TransferWaterfall.h"
 #include "forms/untFrmHistory.h"
 #include "platform/AnsiQString.h"
 #include "ui/HeaderTable.h"
+#include "ui/ResponseView.h"
+#include "ui/SourceText.h"
 #include "ui/WebBrowser.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 // The main window as the tests see it: its controls found by their names, and what a user does with them. A change
@@ -58,7 +61,12 @@ public:
     QSplitter* splVertical() const { return control<QSplitter>("splVertical"); }
     QWidget* pnlBot() const { return control<QWidget>("pnlBot"); }
     QSplitter* splBLR() const { return control<QSplitter>("splBLR"); }
-    ResponseTextBox* mmoHtml() const { return control<ResponseTextBox>("mmoHtml"); }
+    ResponseView* mmoHtml() const { return control<ResponseView>("mmoHtml"); }
+    QWidget* pnlFind() const { return control<QWidget>("pnlFind"); }
+    QLineEdit* edtFind() const { return control<QLineEdit>("edtFind"); }
+    QLabel* lblFindCount() const { return control<QLabel>("lblFindCount"); }
+    QLabel* lblViewNote() const { return control<QLabel>("lblViewNote"); }
+    QCheckBox* chkJsonUnescape() const { return control<QCheckBox>("chkJsonUnescape"); }
     QPlainTextEdit* mmoRespHeaders() const { return control<QPlainTextEdit>("mmoRespHeaders"); }
     WebBrowser* wb1() const { return control<WebBrowser>("wb1"); }
     QLabel* imgStaBar() const { return control<QLabel>("imgStaBar"); }
@@ -128,8 +136,38 @@ public:
         }
     }
 
+    // The find bar, as the user opens it (Ctrl+F in the response box) and types into it.
+    void openFind() const
+    {
+        mmoHtml()->setFocus();
+        QTest::keyClick(mmoHtml(), Qt::Key_F, Qt::ControlModifier);
+    }
+    void typeFind(const QString& text) const { edtFind()->setText(text); }
+    void findKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // The count of matches once the count running in the background has come.
+    QString findCountWhenDone() const
+    {
+        while (lblFindCount()->text().contains(QStringLiteral("…"))) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return lblFindCount()->text();
+    }
+
     // What the window shows.
-    QString responseText() const { return mmoHtml()->toPlainText(); }
+    // The whole text the response box shows, as received.
+    QString responseText() const
+    {
+        const LineSource& shown = mmoHtml()->source();
+        return SourceText(shown, 0, shown.size());
+    }
+    // Puts a text in the response box as the window shows a body: byte text in the code page.
+    void setResponseBoxText(const QString& text) const
+    {
+        mmoHtml()->setBody(std::make_shared<const std::string>(QStringToAnsi(text)), Charset::Gb18030);
+    }
     std::string responseBytes() const { return QStringToAnsi(responseText()); }
     QString responseHeadersText() const { return mmoRespHeaders()->toPlainText(); }
     QString statusPanelText(int index) const { return StatusBar1()->panelText(index); }

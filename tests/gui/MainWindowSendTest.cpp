@@ -163,7 +163,7 @@ TEST_F(SendWorkflow, HeaderRowsGoOutInTableOrderAsTheyStand)
 TEST_F(SendWorkflow, HeaderValueWithALineBreakIsRefusedBeforeAnythingIsSent)
 {
     server.respondWith(Ok("never"));
-    mainWindow().mmoHtml()->setPlainText(QStringLiteral("previous"));
+    mainWindow().setResponseBoxText(QStringLiteral("previous"));
     mainWindow().appendHeaderRow("X-Split", "a\r\nInjected: 1");
     markPanels();
     sendTo("/split");
@@ -275,7 +275,7 @@ TEST_F(SendWorkflow, BrowserIsHiddenAndSentBackAtEveryStart)
 TEST_F(SendWorkflow, BlankUrlOnlyPreparesTheStatus)
 {
     for (const char* blank : {"", "  \t "}) {
-        mainWindow().mmoHtml()->setPlainText(QStringLiteral("old body"));
+        mainWindow().setResponseBoxText(QStringLiteral("old body"));
         mainWindow().mmoRespHeaders()->setPlainText(QStringLiteral("old headers"));
         markPanels();
         mainWindow().edtUrl()->setText(QString::fromLatin1(blank));

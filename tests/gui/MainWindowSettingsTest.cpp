@@ -64,7 +64,7 @@ private:
 
 const QString kYaHei = QStringLiteral("微软雅黑");
 
-int ColorValue(const QPlainTextEdit* box)
+int ColorValue(const QWidget* box)
 {
     const QColor c = box->palette().color(QPalette::Text);
     return c.red() + 256 * c.green() + 65536 * c.blue();

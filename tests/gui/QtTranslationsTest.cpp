@@ -4,6 +4,7 @@
 #include "support/LoopbackServer.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <fstream>
 
 namespace {
@@ -118,11 +120,26 @@ TEST_F(QtTexts, SaveDialogAndItsReplaceQuestionAreChinese)
 
 TEST_F(QtTexts, EditBoxContextMenusAreChinese)
 {
-    mainWindow().mmoHtml()->setPlainText(QStringLiteral("text"));
+    mainWindow().setResponseBoxText(QStringLiteral("text"));
     mainWindow().mmoHtml()->selectAll();
     std::vector<std::pair<const char*, std::unique_ptr<QMenu>>> menus;
     menus.emplace_back("edtUrl", mainWindow().edtUrl()->createStandardContextMenu());
-    menus.emplace_back("mmoHtml", mainWindow().mmoHtml()->createStandardContextMenu());
+    // The response view builds its menu when it is asked for one: taken from the screen and closed.
+    QTimer::singleShot(0, [&menus] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(shown, nullptr);
+        auto copy = std::make_unique<QMenu>();
+        for (QAction* action : shown->actions()) {
+            if (!action->isSeparator()) {
+                copy->addAction(action->text());
+            }
+        }
+        menus.emplace_back("mmoHtml", std::move(copy));
+        shown->close();
+    });
+    QWidget* const viewport = mainWindow().mmoHtml()->viewport();
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, QPoint(10, 10), viewport->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(viewport, &ask);
     menus.emplace_back("mmoRespHeaders", mainWindow().mmoRespHeaders()->createStandardContextMenu());
     for (const auto& [name, menu] : menus) {
         ASSERT_NE(menu, nullptr) << name;

@@ -1,5 +1,5 @@
-// The response area's boxes (app/ResponseArea.cpp, app/ResponseTextBox.cpp); ResponseTextBox is also covered in
-// ResponseTextBoxTest.cpp and ResponseTextBoxLinesTest.cpp.
+// The response area's boxes (app/ResponseArea.cpp): the response view mmoHtml (ui/ResponseView.cpp, also covered in
+// ResponseViewTest.cpp, ResponseViewTextsTest.cpp and ResponseViewLinesTest.cpp) and the header box.
 // The read-only response boxes are read with the keyboard as any text view: moving, paging,
 // selecting and copying, while no key changes their text.
 #include "gui/MainWindowFixture.h"
@@ -22,14 +22,22 @@ QString LongText()
     return lines.join(QLatin1Char('\n'));
 }
 
+// Positions count characters in the header box and bytes of the code page in the response view; each test compares
+// a box with itself.
 class ResponseBoxKeyboard : public MainWindowTest, public testing::WithParamInterface<const char*>
 {
 protected:
     ResponseBoxKeyboard()
     {
-        box = window->findChild<QPlainTextEdit*>(QString::fromLatin1(GetParam()));
+        box = window->findChild<QAbstractScrollArea*>(QString::fromLatin1(GetParam()));
+        view = qobject_cast<ResponseView*>(box);
+        edit = qobject_cast<QPlainTextEdit*>(box);
         text = LongText();
-        box->setPlainText(text);
+        if (view) {
+            mainWindow().setResponseBoxText(text);
+        } else {
+            edit->setPlainText(text);
+        }
         box->setFocus();
         QApplication::processEvents();
     }
@@ -38,11 +46,34 @@ protected:
     {
         QTest::keyClick(box, key, modifiers);
     }
-    int position() const { return box->textCursor().position(); }
-    int line() const { return box->textCursor().blockNumber(); }
-    int endPosition() const { return box->document()->characterCount() - 1; }
+    uint64_t position() const { return view ? view->caret() : uint64_t(edit->textCursor().position()); }
+    size_t line() const
+    {
+        return view ? view->source().rowAt(view->caret()) : size_t(edit->textCursor().blockNumber());
+    }
+    uint64_t endPosition() const
+    {
+        return view ? view->source().size() : uint64_t(edit->document()->characterCount() - 1);
+    }
+    // Where the second line starts.
+    uint64_t secondLine() const
+    {
+        return view ? view->source().rowEnd(0) : uint64_t(edit->document()->firstBlock().length());
+    }
+    uint64_t selectionStart() const
+    {
+        return view ? view->selection().from : uint64_t(edit->textCursor().selectionStart());
+    }
+    uint64_t selectionEnd() const { return view ? view->selection().to : uint64_t(edit->textCursor().selectionEnd()); }
+    QString selectedText() const
+    {
+        return view ? QString::fromUtf8(view->selectedUtf8()) : edit->textCursor().selectedText();
+    }
+    QString shownText() const { return view ? mainWindow().responseText() : edit->toPlainText(); }
 
-    QPlainTextEdit* box = nullptr;
+    QAbstractScrollArea* box = nullptr;
+    ResponseView* view = nullptr;
+    QPlainTextEdit* edit = nullptr;
     QString text;
 };
 
@@ -55,29 +86,29 @@ TEST_P(ResponseBoxKeyboard, CtrlEndAndCtrlHomeReachBothEnds)
     EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
 
     press(Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(position(), 0);
+    EXPECT_EQ(position(), 0u);
     EXPECT_EQ(box->verticalScrollBar()->value(), 0);
 }
 
 TEST_P(ResponseBoxKeyboard, PageAndArrowKeysMoveTheCursor)
 {
     press(Qt::Key_PageDown);
-    const int afterPage = line();
-    EXPECT_GT(afterPage, 3) << "a page is many lines";
+    const size_t afterPage = line();
+    EXPECT_GT(afterPage, 3u) << "a page is many lines";
     EXPECT_GT(box->verticalScrollBar()->value(), 0);
     press(Qt::Key_Down);
     EXPECT_EQ(line(), afterPage + 1);
     press(Qt::Key_PageUp);
     press(Qt::Key_PageUp);
-    EXPECT_EQ(line(), 0);
+    EXPECT_EQ(line(), 0u);
 
     press(Qt::Key_Right);
     press(Qt::Key_Right);
-    EXPECT_EQ(position(), 2);
+    EXPECT_EQ(position(), 2u);
     press(Qt::Key_Left);
-    EXPECT_EQ(position(), 1);
+    EXPECT_EQ(position(), 1u);
     press(Qt::Key_End);
-    EXPECT_EQ(position(), box->document()->firstBlock().length() - 1) << "End goes to the end of the line";
+    EXPECT_EQ(position(), secondLine() - 1) << "End goes to the end of the line";
 }
 
 TEST_P(ResponseBoxKeyboard, ShiftArrowsSelect)
@@ -85,12 +116,12 @@ TEST_P(ResponseBoxKeyboard, ShiftArrowsSelect)
     for (int i = 0; i < 4; ++i) {
         press(Qt::Key_Right, Qt::ShiftModifier);
     }
-    EXPECT_EQ(box->textCursor().selectedText(), QStringLiteral("line"));
+    EXPECT_EQ(selectedText(), QStringLiteral("line"));
     press(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(box->textCursor().selectionStart(), 0);
-    EXPECT_EQ(box->textCursor().selectionEnd(), box->document()->firstBlock().length() + 4);
+    EXPECT_EQ(selectionStart(), 0u);
+    EXPECT_EQ(selectionEnd(), secondLine() + 4);
     press(Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(box->textCursor().selectionEnd(), box->document()->firstBlock().length() + 3);
+    EXPECT_EQ(selectionEnd(), secondLine() + 3);
 }
 
 TEST_P(ResponseBoxKeyboard, CtrlACtrlCCopiesTheWholeText)
@@ -116,8 +147,8 @@ TEST_P(ResponseBoxKeyboard, NoKeyChangesTheText)
          }) {
         press(key, modifiers);
     }
-    EXPECT_TRUE(box->isReadOnly());
-    EXPECT_TRUE(box->toPlainText() == text);
+    EXPECT_TRUE(edit == nullptr || edit->isReadOnly());
+    EXPECT_TRUE(shownText() == text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, ResponseBoxKeyboard, testing::Values("mmoHtml", "mmoRespHeaders"),

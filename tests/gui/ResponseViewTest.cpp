@@ -208,7 +208,7 @@ TEST(ResponseView, MouseWheelAndPageKeysScroll)
     }
     ViewDriver d(body, Charset::Utf8);
     QScrollBar* const bar = d.view.verticalScrollBar();
-    EXPECT_EQ(bar->maximum(), 500);
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 501) << "rows, less the last screen";
     QWheelEvent wheel(QPointF(50, 50), d.view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(d.view.viewport(), &wheel);
@@ -240,7 +240,7 @@ TEST(ResponseView, ShowsTheFirstRowsAtOnceAndCountsTheRestBetweenEvents)
     while (!view.indexComplete()) {
         QApplication::processEvents();
     }
-    EXPECT_EQ(view.verticalScrollBar()->maximum(), int(body.size() / 19));
+    EXPECT_EQ(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(), int(body.size() / 19) + 1);
     EXPECT_GE(progress.size(), 2u);
     EXPECT_EQ(progress.back(), body.size());
     view.selectAll();

@@ -53,7 +53,7 @@ TEST_F(ResultTypes, AnEmptyUrlBoxOnlyHidesTheBrowser)
     for (int type : {kHtml, kPlainText, kOfflinePage, kLivePage}) {
         mainWindow().wb1()->setVisible(true);
         mainWindow().wb1()->raise();
-        mainWindow().mmoHtml()->setPlainText(QStringLiteral("kept"));
+        mainWindow().setResponseBoxText(QStringLiteral("kept"));
         mainWindow().setStatusPanelText(kResultTypePanel, QStringLiteral("old"));
         setUrl("");
         pick(type);
@@ -142,7 +142,7 @@ TEST_F(ResultTypes, OfflinePageOfAHeldResponseSendsNothing)
 TEST_F(ResultTypes, LivePageSendsNothingThroughTheEngines)
 {
     setUrl(server.url("/live"));
-    mainWindow().mmoHtml()->setPlainText(QStringLiteral("kept"));
+    mainWindow().setResponseBoxText(QStringLiteral("kept"));
     pick(kLivePage);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("原始网页"));
     EXPECT_TRUE(mainWindow().heldHtml().empty());
