@@ -3,6 +3,7 @@
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
+#include "util/Utf8Sequence.h"
 
 #include <optional>
 
@@ -50,21 +51,7 @@ void appendCodePoint(std::string& out, uint32_t cp)
         cp = 0xFFFD;
     }
     std::string utf8;
-    if (cp < 0x80) {
-        utf8 += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (cp >> 6));
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (cp >> 12));
-        utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xF0 | (cp >> 18));
-        utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(utf8, cp);
     out += Utf8ToAnsi(utf8);
 }
 

@@ -3,6 +3,7 @@
 #include "util/AnsiCodePage.h"
 #include "util/CharacterSteps.h"
 #include "util/TextPosition.h"
+#include "util/Utf8Sequence.h"
 #include "util/fast/Gb18030Encoder.h"
 
 #include <algorithm>
@@ -38,25 +39,6 @@ int hexValue(unsigned char c)
     }
     c |= 0x20;
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 class JsonFormatter
@@ -392,7 +374,7 @@ private:
         if (!keep) {
             m_out.append(reinterpret_cast<const char*>(m_in + copiedTo), m_pos - copiedTo);
             if (m_charset == Charset::Utf8) {
-                appendUtf8(m_out, codePoint);
+                AppendUtf8(m_out, codePoint);
             } else {
                 char bytes[4];
                 m_out.append(bytes, Gb18030Encoder::instance().append(codePoint, bytes));

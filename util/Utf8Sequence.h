@@ -21,3 +21,6 @@ Utf8Sequence NextUtf8Sequence(const unsigned char* bytes, size_t available);
 
 // The whole text decoded by that rule; nothing is dropped and no input is refused.
 std::u16string Utf8ToUtf16(std::string_view utf8);
+
+// `codePoint` (at most U+10FFFF) appended to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
