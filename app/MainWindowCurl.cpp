@@ -46,13 +46,10 @@ void TFrmMain::importCurlCommand(const QString& command)
     if (imported.http2) {
         m_actions->setEngineCaption(QString::fromLatin1(kHttp2EngineCaption));
     }
-    // The window has no switch that ignores certificate errors, and nothing turns one on by itself.
-    if (imported.insecure) {
-        notImported.push_back(Utf8ToAnsi(u8"-k/--insecure (忽略证书错误): 本程序没有此开关, 仍会校验证书"));
-    }
     if (!imported.proxy.empty()) {
         askToUseImportedProxy(imported);
     }
+    askToMatchImportedSwitches(imported);
     WipeText(imported.proxyPassword);
     if (!notImported.empty()) {
         Messages().showMessage(this, AnsiToQString(NotRepresentableMessage(notImported)));
@@ -87,6 +84,23 @@ void TFrmMain::askToUseImportedProxy(const CurlCommand& command)
     WipeText(settings.password);
     LoadProxySettings();
     m_actions->setUsesProxy(true);
+}
+
+// curl follows no redirect without -L, and -k stops it checking certificates: the window's switches change only
+// when the user agrees, each asked once per import; an unchecked certificate is never the default.
+void TFrmMain::askToMatchImportedSwitches(const CurlCommand& command)
+{
+    if (command.insecure && !mniIgnoreCertErrors->isChecked()
+        && Messages().askYesNo(this, QStringLiteral("导入cURL命令"),
+                               QStringLiteral("cURL命令带有 -k (不校验服务器证书).\r\n"
+                                              "是否打开\"忽略证书错误\"? (只在本次运行中有效, 不保存)"))) {
+        mniIgnoreCertErrors->trigger();
+    }
+    if (!command.followLocation && !mniNoFollowRedirects->isChecked()
+        && Messages().askYesNo(this, QStringLiteral("导入cURL命令"),
+                               QStringLiteral("cURL命令没有 -L, curl 不跟随重定向.\r\n是否勾选\"不跟随重定向\"?"))) {
+        mniNoFollowRedirects->trigger();
+    }
 }
 
 // The request as a send builds it, so that curl sends what the window would.

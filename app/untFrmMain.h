@@ -126,6 +126,7 @@ private:
     void importCurlCommand(const QString& command);
     void placeImportedRows(const CurlCommand& command);
     void askToUseImportedProxy(const CurlCommand& command);
+    void askToMatchImportedSwitches(const CurlCommand& command);
     void copyAsCurlCommand(bool withProxyPassword);
     // Ctrl+Shift+C: the command without the proxy password.
     void copyAsCurl();

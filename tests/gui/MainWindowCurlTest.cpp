@@ -195,7 +195,10 @@ TEST_F(MainWindowCurl, ImportFillsUrlMethodPostDataAndRows)
     }
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(messages.questions.isEmpty());
+    // Commands without -L ask only whether to stop following redirects (answered No here).
+    for (const QString& question : messages.questions) {
+        EXPECT_TRUE(question.contains(QStringLiteral("-L"))) << question.toStdString();
+    }
 }
 
 TEST_F(MainWindowCurl, PasteOrDoubleClickInTheUrlBoxImportsTheWholeClipboardText)
@@ -278,7 +281,7 @@ TEST_F(MainWindowCurl, EmptyClipboardOrBadCommandsChangeNothing)
 
 TEST_F(MainWindowCurl, RowsReplaceOrMergeAfterOneQuestion)
 {
-    const std::string command = "curl 'http://h.test/' -H 'Cookie: new=1' -H 'X-New: 2'";
+    const std::string command = "curl -L 'http://h.test/' -H 'Cookie: new=1' -H 'X-New: 2'";
     for (const bool replace : {true, false}) {
         SCOPED_TRACE(replace ? "replace" : "merge");
         mainWindow().lvwHeaders()->clear();
@@ -293,10 +296,35 @@ TEST_F(MainWindowCurl, RowsReplaceOrMergeAfterOneQuestion)
     }
 }
 
+// -k and a missing -L change the window's switches only when the user agrees, each asked once.
+TEST_F(MainWindowCurl, MinusKAndAMissingMinusLAskBeforeTheSwitchesChange)
+{
+    messages.answers = {false, false};
+    importFromMenu("curl -k 'https://h.test/'");
+    ASSERT_EQ(messages.questions.size(), 2);
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("-k")));
+    EXPECT_TRUE(messages.questions[1].contains(QStringLiteral("-L")));
+    EXPECT_FALSE(mainWindow().mniIgnoreCertErrors()->isChecked());
+    EXPECT_FALSE(mainWindow().mniNoFollowRedirects()->isChecked());
+
+    messages.questions.clear();
+    messages.answers = {true, true};
+    importFromMenu("curl -k 'https://h.test/'");
+    EXPECT_EQ(messages.questions.size(), 2);
+    EXPECT_TRUE(mainWindow().mniIgnoreCertErrors()->isChecked());
+    EXPECT_TRUE(mainWindow().mniNoFollowRedirects()->isChecked());
+
+    // The switches already as the command has them: nothing to ask.
+    messages.questions.clear();
+    importFromMenu("curl -k 'https://h.test/'");
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(mainWindow().urlBytes(), "https://h.test/");
+}
+
 TEST_F(MainWindowCurl, ProxyOnlyAfterConsentAndWhatCannotBeDoneInOneMessage)
 {
     mainWindow().pickEngine(0);
-    const std::string command = "curl -k --http2 -x 127.0.0.1:3128 -U 'pu:secret' -X PUT -F 'f=@x' 'http://h.test/'";
+    const std::string command = "curl -L --http2 -x 127.0.0.1:3128 -U 'pu:secret' -X PUT -F 'f=@x' 'http://h.test/'";
     messages.answers = {false};
     importFromMenu(command);
     EXPECT_EQ(messages.questions.size(), 1);
@@ -304,7 +332,6 @@ TEST_F(MainWindowCurl, ProxyOnlyAfterConsentAndWhatCannotBeDoneInOneMessage)
     EXPECT_FALSE(mainWindow().chkUseProxy()->isChecked());
     EXPECT_EQ(mainWindow().engineCaption(), QStringLiteral("HTTP/2 (libcurl)"));
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages.front().contains(QStringLiteral("-k")));
     EXPECT_TRUE(messages.messages.front().contains(QStringLiteral("PUT")));
     EXPECT_EQ(mainWindow().urlBytes(), "http://h.test/");
 
