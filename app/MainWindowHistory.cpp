@@ -11,7 +11,9 @@
 #include "ui/SettingsKeys.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
+#include "util/CharsetSniff.h"
 #include "util/PollinatorError.h"
+#include "util/ResponseCharset.h"
 
 #include <QFile>
 #include <optional>
@@ -86,6 +88,13 @@ void TFrmMain::recordExchange(const ExchangeRequest& request, const ExchangeOutc
     entry.size = outcome.size;
     entry.durationMs = durationMs;
     entry.downloadFile = QStringToAnsi(QFile::decodeName(QByteArray::fromStdString(request.saveFile.string())));
+    if (outcome.result == ExchangeOutcome::Result::Shown) {
+        // The charset the window is about to show the body in, by the same decision.
+        const std::string contentType = ContentTypeOfHeaderBlock(outcome.head);
+        const bool html = contentType.empty() || IsHtmlContentType(contentType);
+        entry.charset = std::string(CharsetDisplayName(
+            ChooseResponseCharset(contentType, outcome.body, html, m_responseCharsetChoice).charset));
+    }
     m_history->record(entry);
     showHistoryProblem();
 }

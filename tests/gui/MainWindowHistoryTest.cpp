@@ -84,11 +84,14 @@ TEST_F(MainWindowHistory, EverySendIsRecordedWithItsRequest)
     EXPECT_EQ(entries[2].size, 5);
     EXPECT_FALSE(entries[2].useProxy);
     EXPECT_EQ(entries[2].downloadFile, "");
+    EXPECT_EQ(entries[2].charset, "GB18030") << "the charset the body is shown in; ASCII reads as before";
     EXPECT_GT(entries[2].timeMs, 0);
     EXPECT_EQ(entries[1].url, "http://127.0.0.1:1/refused");
     EXPECT_EQ(entries[1].status, 0);
     EXPECT_EQ(entries[0].downloadFile, saved);
     EXPECT_EQ(entries[0].size, 5);
+    EXPECT_EQ(entries[1].charset, "") << "nothing was shown";
+    EXPECT_EQ(entries[0].charset, "") << "a download shows nothing";
 }
 
 TEST_F(MainWindowHistory, TheHistoryWindowListsSendsAndRestoresOneWithoutSending)
