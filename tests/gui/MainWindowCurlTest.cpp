@@ -4,12 +4,10 @@
 #include "gui/MainWindowFixture.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "support/BashCommand.h"
 #include "support/LoopbackServer.h"
 #include "ui/ProxySettingsFile.h"
 #include "util/AnsiCodePage.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,22 +23,6 @@ QString ansiText(const std::string& ansi)
 std::string clipboardBytes()
 {
     return QStringToAnsi(QGuiApplication::clipboard()->text());
-}
-
-// Runs the command under bash with an empty environment (no proxy variables, no ~/.curlrc); curl stays quiet.
-int runInBash(const std::string& command)
-{
-    const std::string line = command + " -s -o /dev/null";
-    const pid_t child = fork();
-    if (child == 0) {
-        const char* argv[] = {"/bin/bash", "-c", line.c_str(), nullptr};
-        const char* envp[] = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", nullptr};
-        execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class MainWindowCurl : public MainWindowTest
@@ -379,7 +361,7 @@ TEST_F(MainWindowCurl, ExportedCommandReplaysTheWindowsOwnSend)
         mainWindow().mniReqHeaderCopyAsCurl()->trigger();
         const std::string exported = clipboardBytes();
         const size_t before = server.requests().size();
-        ASSERT_EQ(runInBash(exported), 0) << exported;
+        ASSERT_EQ(RunQuietCurlInBash(exported), 0) << exported;
         ASSERT_EQ(server.requests().size(), before + 1);
         send();
         ASSERT_EQ(server.requests().size(), before + 2);

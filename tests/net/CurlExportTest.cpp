@@ -1,6 +1,7 @@
 #include "platform/CurlExport.h"
 #include "platform/HttpEngine.h"
 #include "platform/HttpEngineKinds.h"
+#include "support/BashCommand.h"
 #include "support/LoopbackServer.h"
 #include "util/AnsiCodePage.h"
 #include "util/CurlCommand.h"
@@ -8,28 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 const char* const kReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-
-// Runs the command under bash with an empty environment (no proxy variables, no ~/.curlrc), curl quiet.
-int runInBash(const std::string& command)
-{
-    const std::string line = command + " -s -o /dev/null";
-    const pid_t child = fork();
-    if (child == 0) {
-        const char* argv[] = {"/bin/bash", "-c", line.c_str(), nullptr};
-        const char* envp[] = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", nullptr};
-        execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 RecordedRequest programSend(LoopbackServer& server, const CurlCommand& command)
 {
@@ -68,7 +50,7 @@ TEST_P(CurlRoundTrip, RealCurlSendsTheBytesOfTheProgramsOwnSend)
     request.postData = command.postData;
     request.rows = command.rows;
     const std::string exported = ExportCurlCommand(request, false);
-    ASSERT_EQ(runInBash(exported), 0) << exported;
+    ASSERT_EQ(RunQuietCurlInBash(exported), 0) << exported;
     ASSERT_EQ(server.requests().size(), 1u);
     const RecordedRequest byCurl = server.requests().front();
 
@@ -117,7 +99,7 @@ TEST(CurlExportProxy, RealCurlTalksToTheProxyAsTheEngineDoes)
     request.rows = {{"X-One", "1"}};
     request.proxy
         = SendProxyFor(kHttpEngineKinds[0], true, "127.0.0.1:" + std::to_string(proxy.port()), "alice", "pa:ss");
-    ASSERT_EQ(runInBash(ExportCurlCommand(request, true)), 0);
+    ASSERT_EQ(RunQuietCurlInBash(ExportCurlCommand(request, true)), 0);
     const std::vector<RecordedRequest> byCurl = proxy.requests();
 
     std::unique_ptr<HttpEngine> engine = CreateHttp11Engine();
