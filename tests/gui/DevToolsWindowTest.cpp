@@ -87,9 +87,10 @@ TEST_F(DevToolsTest, OpenForTheOfflineAndTheLivePageInAWindowOfTheirOwn)
     ASSERT_TRUE(openTools());
     EXPECT_EQ(browser.devToolsWindow(), tools) << "one window, reused";
     EXPECT_EQ(InnerText(browser.page()), QStringLiteral("live"));
-    // The tools' frontend is built in: nothing but the live page itself reached the server.
+    // The tools' frontend is built in: nothing but the live page itself reached the server (the page and, when
+    // Chromium asks for it, the page's own icon).
     for (const RecordedRequest& request : server.requests()) {
-        EXPECT_EQ(request.target, "/live");
+        EXPECT_TRUE(request.target == "/live" || request.target == "/favicon.ico") << request.target;
     }
     browser.InspectElement();
     EXPECT_TRUE(tools->isVisible());
