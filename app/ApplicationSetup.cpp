@@ -6,7 +6,6 @@
 #include "ui/BrowserGraphics.h"
 #include "ui/DeferredIcon.h"
 #include "ui/WebBrowserEngineSwitches.h"
-#include "ui/WebBrowserOfflinePages.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -35,7 +34,6 @@ void PrepareProcess()
 {
     KeepLargeBlocksMapped();
     InitHttpEngines();
-    RegisterOfflinePageScheme();
     DeferBrowserGraphics();
     KeepBrowserUdpBehindProxy();
     DisableBrowserSandboxForRoot();

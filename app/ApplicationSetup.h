@@ -12,7 +12,8 @@ QString DesktopId();
 QIcon ProgramIcon();
 
 // What the process needs before its application object exists: the allocator's setting, the HTTP engines, the
-// offline page's scheme, the browser's graphics left for its first use, and the browser engine's switches.
+// browser's graphics left for its first use, and the browser engine's switches (the browser plugin itself is
+// loaded on the first page).
 void PrepareProcess();
 
 // What the program sets on its application object before the first window: the title, the desktop

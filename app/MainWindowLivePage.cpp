@@ -4,9 +4,9 @@
 #include "app/ResponseArea.h"
 #include "app/untFrmMain.h"
 #include "platform/AnsiQString.h"
+#include "ui/BrowserControl.h"
 #include "ui/InternetSettings.h"
 #include "ui/MessageSeam.h"
-#include "ui/WebBrowserCookies.h"
 #include "ui/WebBrowserLiveRequest.h"
 #include "util/ByteText.h"
 #include "util/UTF8Unit.h"
@@ -65,7 +65,7 @@ void TFrmMain::PushCookiesToBrowser()
         if (piece.empty() || piece.back() != ';') {
             piece += ';';
         }
-        SetBrowserCookie(m_response->browserProfile(), url, piece);
+        m_response->browser().SetCookie(url, piece);
     }
 }
 
@@ -74,13 +74,15 @@ void TFrmMain::mniClearIECookiesClick()
     if (TrimControlChars(QStringToAnsi(m_request->urlText())).empty()) {
         return;
     }
-    DeleteAllBrowserCookies(m_response->browserProfile());
+    m_response->browser().DeleteAllCookies();
     pauseTakingNoInput(kClearCookiesPauseMs);
     QCoreApplication::processEvents();
 }
 
 void TFrmMain::showLivePage()
 {
+    // Without the browser plugin, one message and nothing of the steps below.
+    m_response->browser();
     PushCookiesToBrowser();
     SetProcessProxy(!FProxy.empty() && m_actions->usesProxy() ? FProxy : std::string());
     if (!FProxyUser.empty()) {

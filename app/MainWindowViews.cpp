@@ -129,6 +129,8 @@ void TFrmMain::jsonUnescapeToggled(bool on)
 
 void TFrmMain::showOfflinePage()
 {
+    // Without the browser plugin, its message and no progress shown for a page that will not come.
+    m_response->browser();
     m_statusBar->setText(kProgressPanel, QStringLiteral("正在加载离线网页"));
     m_response->showOfflinePage(*FHtml);
     if (!waitUntilInteractive()) {

@@ -3,12 +3,14 @@
 #include "app/OwnFont.h"
 #include "app/ResponseFindBar.h"
 #include "platform/AnsiQString.h"
+#include "ui/BrowserControl.h"
+#include "ui/BrowserPluginLoader.h"
 #include "ui/HandlerGuard.h"
 #include "ui/NamedWidgets.h"
 #include "ui/ResponseView.h"
-#include "ui/WebBrowser.h"
 #include "ui/WebBrowserLiveRequest.h"
 #include "util/HexDumpSource.h"
+#include "util/PollinatorError.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -85,11 +87,41 @@ ResponseArea::ResponseArea(QWidget* parent)
     const int windowWidth = parent ? parent->window()->width() : width();
     splBLR->setSizes({kHtmlBoxWidth, windowWidth - kHtmlBoxWidth - 1});
 
-    wb1 = named(new WebBrowser(this), "wb1");
-    wb1->setVisible(false);
-    wb1->lower();
-    connect(wb1, &WebBrowser::DocumentComplete, this, &ResponseArea::pageComplete);
+    m_browserPlaceholder = named(new QWidget(this), "wb1");
+    m_browserPlaceholder->setVisible(false);
+    m_browserPlaceholder->lower();
     column->installEventFilter(this);
+}
+
+BrowserControl& ResponseArea::browser()
+{
+    if (wb1) {
+        return *wb1;
+    }
+    if (!m_browserFailure.empty()) {
+        throw PollinatorError(m_browserFailure);
+    }
+    try {
+        wb1 = CreateBrowserControl(this);
+    } catch (const PollinatorError& error) {
+        m_browserFailure = error.what();
+        throw;
+    }
+    named(wb1, "wb1");
+    wb1->setGeometry(m_browserPlaceholder->geometry());
+    wb1->setVisible(m_browserPlaceholder->isVisible());
+    wb1->stackUnder(m_browserPlaceholder);
+    setTabOrder(m_browserPlaceholder, wb1);
+    delete m_browserPlaceholder;
+    m_browserPlaceholder = nullptr;
+    connect(wb1, &BrowserControl::DocumentComplete, this, &ResponseArea::pageComplete);
+    Q_EMIT browserLoaded(wb1);
+    return *wb1;
+}
+
+QWidget* ResponseArea::browserPlace() const
+{
+    return wb1 ? static_cast<QWidget*>(wb1) : m_browserPlaceholder;
 }
 
 void ResponseArea::clear()
@@ -179,57 +211,54 @@ void ResponseArea::setTextCharset(int charset)
 
 void ResponseArea::showBrowser()
 {
-    wb1->setVisible(true);
-    wb1->raise();
+    browserPlace()->setVisible(true);
+    browserPlace()->raise();
 }
 
 void ResponseArea::hideBrowser()
 {
-    wb1->setVisible(false);
-    wb1->lower();
+    browserPlace()->setVisible(false);
+    browserPlace()->lower();
 }
 
 void ResponseArea::placeBrowser()
 {
     // The browser shares the text box's place; it is brought to the front only for a page view.
-    wb1->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
+    browserPlace()->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
 }
 
 void ResponseArea::showOfflinePage(const std::string& html)
 {
-    wb1->LoadFromMemory(html);
+    browser().LoadFromMemory(html);
     // Shown while it loads, so that the top of a long page is on screen long before its end is parsed.
     showBrowser();
 }
 
 void ResponseArea::openBlankPage()
 {
-    wb1->Navigate(QUrl(QStringLiteral("about:blank")));
+    browser().Navigate(QUrl(QStringLiteral("about:blank")));
 }
 
 void ResponseArea::openLivePage(const LivePageRequest& live)
 {
-    wb1->Navigate2(live.request, live.accept);
+    browser().Navigate2(live.navigation);
 }
 
 bool ResponseArea::pageInteractive() const
 {
-    return wb1->readyState() >= WebBrowser::Interactive;
+    return wb1 && wb1->readyState() >= BrowserControl::Interactive;
 }
 
 void ResponseArea::stopPage()
 {
-    wb1->Stop();
+    if (wb1) {
+        wb1->Stop();
+    }
 }
 
 QString ResponseArea::pageLocation() const
 {
-    return wb1->LocationURL();
-}
-
-QWebEngineProfile& ResponseArea::browserProfile()
-{
-    return *wb1->profile();
+    return wb1 ? wb1->LocationURL() : QString();
 }
 
 bool ResponseArea::eventFilter(QObject* watched, QEvent* event)

@@ -10,15 +10,15 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
-class QWebEngineProfile;
+class BrowserControl;
 class ResponseFindBar;
 class ResponseView;
-class WebBrowser;
 struct LivePageRequest;
 
 // The main window's response area, pnlBot: the response view mmoHtml (with its note line and find bar under it) and
 // the header box mmoRespHeaders side by side (splitter splBLR), and the browser control wb1, which lies behind the
-// text box until a page view brings it to the front. The header text is ANSI byte text.
+// text box until a page view brings it to the front. The header text is ANSI byte text. The control comes from the
+// browser plugin on the first page; a plain widget holds its place until then.
 class ResponseArea : public QWidget
 {
     Q_OBJECT
@@ -56,6 +56,9 @@ public:
     void hideBrowser();
     // Sets the browser over the text box, as large as the box.
     void placeBrowser();
+    // The browser control, loaded on the first call; a missing or broken browser plugin throws PollinatorError with
+    // the message for the user, on this and every later call.
+    BrowserControl& browser();
     // The offline page of `html`, shown while it loads.
     void showOfflinePage(const std::string& html);
     void openBlankPage();
@@ -63,10 +66,11 @@ public:
     bool pageInteractive() const;
     void stopPage();
     QString pageLocation() const;
-    QWebEngineProfile& browserProfile();
 
 signals:
     void pageComplete();
+    // The browser control has just taken its placeholder's place.
+    void browserLoaded(BrowserControl* browser);
     // The user changed the formatted view's choice.
     void jsonUnescapeChanged(bool on);
 
@@ -75,6 +79,8 @@ protected:
 
 private:
     void pnlBotResize();
+    // wb1 when loaded, else its placeholder.
+    QWidget* browserPlace() const;
 
     QSplitter* splBLR = nullptr;
     ResponseView* mmoHtml = nullptr;
@@ -82,5 +88,8 @@ private:
     QCheckBox* chkJsonUnescape = nullptr;
     ResponseFindBar* pnlFind = nullptr;
     QPlainTextEdit* mmoRespHeaders = nullptr;
-    WebBrowser* wb1 = nullptr;
+    QWidget* m_browserPlaceholder = nullptr;
+    BrowserControl* wb1 = nullptr;
+    // Why the browser plugin could not be loaded, once it failed; the message is shown again on each page asked for.
+    std::string m_browserFailure;
 };

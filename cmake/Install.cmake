@@ -1,5 +1,5 @@
-# `cmake --install` and `cpack -G DEB`: the program, its menu entry, its icon and its AppStream
-# metadata under the usual prefix folders. An installed program, under any prefix, keeps its settings
+# `cmake --install` and `cpack -G DEB`: the program, its browser plugin, its menu entry, its icon and its
+# AppStream metadata under the usual prefix folders. An installed program, under any prefix, keeps its settings
 # and Headers.dat in the user's config folder.
 include(GNUInstallDirs)
 
@@ -15,6 +15,10 @@ file(RELATIVE_PATH POLLINATOR_INSTALLED_MARKER "/prefix/${CMAKE_INSTALL_BINDIR}"
 target_compile_definitions(pollinator_core PRIVATE POLLINATOR_INSTALLED_MARKER="${POLLINATOR_INSTALLED_MARKER}")
 
 install(TARGETS pollinator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The browser plugin, which the program finds from its own folder, under any prefix.
+install(TARGETS pollinator_browser_plugin LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/pollinator)
+file(RELATIVE_PATH POLLINATOR_INSTALLED_LIBDIR "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+target_compile_definitions(pollinator_ui PRIVATE POLLINATOR_INSTALLED_LIBDIR="${POLLINATOR_INSTALLED_LIBDIR}")
 install(FILES "${POLLINATOR_PACKAGING_DIR}/${POLLINATOR_DESKTOP_ID}.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

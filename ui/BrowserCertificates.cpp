@@ -1,6 +1,6 @@
 #include "ui/BrowserCertificates.h"
 
-#include "platform/CertificateAuthorities.h"
+#include "ui/BrowserProcessSettings.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -10,11 +10,9 @@
 
 namespace {
 
-bool g_ignoreCertificateErrors = false;
-
 bool isTestCertificate(const QWebEngineCertificateError& error)
 {
-    const std::filesystem::path authorities = TestCertificateAuthorities();
+    const std::filesystem::path authorities = BrowserSettings().testCertificateAuthorities();
     const QList<QSslCertificate> chain = error.certificateChain();
     if (authorities.empty() || chain.isEmpty()
         || error.type() != QWebEngineCertificateError::CertificateAuthorityInvalid) {
@@ -28,19 +26,9 @@ bool isTestCertificate(const QWebEngineCertificateError& error)
 void AcceptTestCertificates(QWebEnginePage& page)
 {
     QObject::connect(&page, &QWebEnginePage::certificateError, &page, [](const QWebEngineCertificateError& error) {
-        if (g_ignoreCertificateErrors || isTestCertificate(error)) {
+        if (BrowserSettings().ignoreCertificateErrors || isTestCertificate(error)) {
             QWebEngineCertificateError answer = error;
             answer.acceptCertificate();
         }
     });
-}
-
-void SetBrowserIgnoresCertificateErrors(bool ignore)
-{
-    g_ignoreCertificateErrors = ignore;
-}
-
-bool BrowserIgnoresCertificateErrors()
-{
-    return g_ignoreCertificateErrors;
 }

@@ -40,13 +40,15 @@ void DeferBrowserGraphics()
 
 void MakeBrowserGraphics()
 {
-    if (g_deferred == nullptr || g_made) {
+    // Found through Qt rather than this file's own note of it: the browser plugin runs its own copy of this code.
+    QOpenGLContext* deferred = QOpenGLContext::globalShareContext();
+    if (deferred == nullptr || deferred->isValid() || g_made) {
         return;
     }
     // One attempt: without a usable driver the browser draws in software, as it would had the attempt been
     // made at start.
     g_made = true;
-    g_deferred->setScreen(QGuiApplication::primaryScreen());
-    g_deferred->setFormat(QSurfaceFormat::defaultFormat());
-    g_deferred->create();
+    deferred->setScreen(QGuiApplication::primaryScreen());
+    deferred->setFormat(QSurfaceFormat::defaultFormat());
+    deferred->create();
 }

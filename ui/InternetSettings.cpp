@@ -1,10 +1,7 @@
 #include "ui/InternetSettings.h"
 
 #include "platform/AnsiQString.h"
-#include "platform/DataProtection.h"
-#include "util/AnsiCodePage.h"
-#include "util/PollinatorError.h"
-#include "util/ProxySettings.h"
+#include "ui/BrowserProcessSettings.h"
 
 #include <QAuthenticator>
 #include <QEventLoop>
@@ -27,18 +24,6 @@ namespace {
 // Bounds on each wait of a renewal; a browser that does not answer costs at most this, never a hang.
 constexpr int kProbeLoadMs = 10000;
 constexpr int kReleaseMs = 10000;
-
-struct HeldCredentials
-{
-    std::string user;
-    std::string password;
-};
-
-HeldCredentials& credentials()
-{
-    static HeldCredentials held;
-    return held;
-}
 
 QList<QPointer<QWebEnginePage>>& attachedPages()
 {
@@ -172,18 +157,6 @@ void renewNetworkContexts()
     }
 }
 
-QNetworkProxy proxyFor(const std::string& proxy)
-{
-    if (proxy.empty()) {
-        return QNetworkProxy(QNetworkProxy::NoProxy);
-    }
-    const ParsedProxyAddress parsed = ParseProxyAddress(proxy);
-    if (parsed.fault != ProxyAddressFault::None) {
-        throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口, 端口 1-65535): ") + proxy);
-    }
-    return QNetworkProxy(QNetworkProxy::HttpProxy, AnsiToQString(parsed.address.host), parsed.address.port);
-}
-
 bool isCurrentProxy(const QString& proxyHost)
 {
     const QNetworkProxy current = QNetworkProxy::applicationProxy();
@@ -199,48 +172,28 @@ bool isCurrentProxy(const QString& proxyHost)
 
 } // namespace
 
-void SetProcessProxy(const std::string& proxy)
-{
-    const QNetworkProxy wanted = proxyFor(proxy);
-    if (wanted == QNetworkProxy::applicationProxy()) {
-        return;
-    }
-    // Chromium itself passes by the proxy for localhost, the loopback addresses and dot-less names.
-    QNetworkProxy::setApplicationProxy(wanted);
-    renewNetworkContexts();
-}
-
-void SetProcessProxyCredentials(const std::string& user, const std::string& password)
-{
-    if (user.empty()) {
-        return;
-    }
-    HeldCredentials& held = credentials();
-    if (held.user == user && held.password == password) {
-        return;
-    }
-    WipeText(held.password);
-    held.user = user;
-    held.password = password;
-    renewNetworkContexts();
-}
-
 void AnswerProxyAuthentication(QWebEnginePage& page)
 {
+    // This copy of the browser code renews the network contexts of its own pages.
+    static const bool renewsOnProxyChange = [] {
+        BrowserSettings().networkRenewals.push_back(renewNetworkContexts);
+        return true;
+    }();
+    (void)renewsOnProxyChange;
     attachedPages().append(&page);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(&page, &QWebEnginePage::loadStarted, &page, [answered] { *answered = false; });
     QObject::connect(&page, &QWebEnginePage::proxyAuthenticationRequired, &page,
                      [answered](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
-                         const HeldCredentials& held = credentials();
-                         if (*answered || held.user.empty() || !isCurrentProxy(proxyHost)) {
+                         const BrowserProcessSettings& held = BrowserSettings();
+                         if (*answered || held.proxyUser.empty() || !isCurrentProxy(proxyHost)) {
                              // A null authenticator cancels: the proxy's own 407 page is shown.
                              *authenticator = QAuthenticator();
                              return;
                          }
                          *answered = true;
-                         authenticator->setUser(AnsiToQString(held.user));
-                         authenticator->setPassword(AnsiToQString(held.password));
+                         authenticator->setUser(AnsiToQString(held.proxyUser));
+                         authenticator->setPassword(AnsiToQString(held.proxyPassword));
                      });
     // Left unanswered, Qt answers a 401 with empty credentials, again and again, until the browser gives
     // up with ERR_TOO_MANY_RETRIES. Some proxies (tinyproxy) refuse a wrong proxy password that way.

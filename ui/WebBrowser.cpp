@@ -15,6 +15,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
 namespace {
@@ -41,7 +42,7 @@ QString OfflinePageTooLargeNote(size_t limit)
 }
 
 WebBrowser::WebBrowser(QWidget* parent)
-    : QWidget(parent)
+    : BrowserControl(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,6 +74,11 @@ WebBrowserPage* WebBrowser::page()
         return m_page;
     }
     MakeBrowserGraphics();
+    // Before the engine's first profile, which fixes the schemes it knows; the browser is loaded after the
+    // application object, on its first page.
+    if (QWebEngineUrlScheme::schemeByName(kOfflinePageScheme).name().isEmpty()) {
+        RegisterOfflinePageScheme();
+    }
     m_profile = new QWebEngineProfile(this);
     // Local content (the offline page) may read neither the user's files nor anything remote.
     m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

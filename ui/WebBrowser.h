@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/BrowserControl.h"
+#include "ui/DevToolsWindow.h"
 #include "util/Charset.h"
 
 #include <QUrl>
-#include <QWidget>
 #include <string>
 
-class DevToolsWindow;
 class QMenu;
 class QWebEngineHttpRequest;
 class WebBrowserRequestFilter;
@@ -22,61 +22,50 @@ QString OfflinePageTooLargeNote(size_t limit);
 // The window's browser control: a web engine view on a profile of its own, so that its cookies and
 // proxy never mix with those of any other browser on the system. Profile, page and view are made on
 // first use; until then the control costs no browser process.
-class WebBrowser : public QWidget
+class WebBrowser : public BrowserControl
 {
     Q_OBJECT
 
 public:
-    // How far the document the control was last asked for has come.
-    enum ReadyState {
-        Uninitialized = 0, // nothing asked for yet
-        Loading = 1,
-        Loaded = 2, // the new document has replaced the old one
-        Interactive = 3, // parsed: its DOMContentLoaded has fired
-        Complete = 4, // loaded with everything it holds, or failed
-    };
-
     explicit WebBrowser(QWidget* parent = nullptr);
     ~WebBrowser() override;
 
-    void Navigate(const QUrl& url);
+    void Navigate(const QUrl& url) override;
     // A live page: the request as given, with `accept` as the main frame's Accept header (empty: the
     // browser's own), past the cache (the profile keeps none) and leaving no history entry behind.
     void Navigate2(const QWebEngineHttpRequest& request, const QByteArray& accept);
+    void Navigate2(const LiveNavigation& navigation) override;
     // Renders `html`, bytes in `charset`, as a page of its own that reaches nothing outside itself; with page
     // resources on and `source` an http or https address, its images, style sheets, scripts and fonts load from
     // where `source` names (the page's origin stays its own).
-    void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030, const QUrl& source = QUrl());
+    void LoadFromMemory(const std::string& html, Charset charset = Charset::Gb18030,
+                        const QUrl& source = QUrl()) override;
     // The largest text shown as an offline page. The browser takes the page from memory in small pieces, which for
     // far larger texts takes minutes without end in sight; a larger text gets a page that says so instead.
     static constexpr size_t kOfflinePageLimit = 16u * 1024 * 1024;
     // Whether offline pages loaded from now on load their resources; off at first.
-    void SetPageResources(bool on) { m_pageResources = on; }
-    bool PageResources() const { return m_pageResources; }
-    void Stop();
-    int readyState() const { return m_readyState; }
+    void SetPageResources(bool on) override { m_pageResources = on; }
+    bool PageResources() const override { return m_pageResources; }
+    void Stop() override;
+    int readyState() const override { return m_readyState; }
     // The address of the document shown; an offline page is the empty page the held text was written into.
-    QString LocationURL() const;
+    QString LocationURL() const override;
 
     // Chromium's developer tools for the page shown, in a window of their own (made on first use; the window's
     // owner is this control's window). InspectElement opens them at the element under the last context menu.
-    DevToolsWindow* ShowDevTools();
-    void InspectElement();
+    DevToolsWindow* ShowDevTools() override;
+    void InspectElement() override;
     DevToolsWindow* devToolsWindow() const { return m_devTools; }
     // The context menu for the page shown; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
+
+    void SetCookie(const std::string& url, const std::string& piece) override;
+    void DeleteAllCookies() override;
 
     // Each creates the profile, page and view when they do not exist yet.
     QWebEngineView* view();
     QWebEngineProfile* profile();
     WebBrowserPage* page();
-
-Q_SIGNALS:
-    void readyStateChanged(int state);
-    // A document of the control has completed: the page, each of its frames, pages the user opens from it.
-    void DocumentComplete();
-    // The developer tools window has just been made: its place can be restored before it shows.
-    void devToolsCreated(DevToolsWindow* window);
 
 private:
     void startLoad(const QUrl& url, const QByteArray& accept);

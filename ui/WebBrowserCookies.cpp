@@ -1,12 +1,8 @@
 #include "ui/WebBrowserCookies.h"
 
-#include "platform/AnsiQString.h"
 #include "util/UTF8Unit.h"
 
 #include <QNetworkCookie>
-#include <QUrl>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -81,11 +77,11 @@ QByteArray Bytes(const std::string& text)
 
 } // namespace
 
-void SetBrowserCookie(QWebEngineProfile& profile, const std::string& url, const std::string& piece)
+std::optional<QNetworkCookie> BrowserCookieOf(const std::string& piece)
 {
     const std::optional<StoredPair> pair = StoredPairOf(piece);
     if (!pair) {
-        return;
+        return std::nullopt;
     }
     // The attributes after the pair (path, domain, expiry) are the piece's own; name and value are taken as the
     // store will read them back, not as Qt's parser reads quotes.
@@ -93,7 +89,7 @@ void SetBrowserCookie(QWebEngineProfile& profile, const std::string& url, const 
     QNetworkCookie cookie = parsed.isEmpty() ? QNetworkCookie() : parsed.first();
     cookie.setName(Bytes(pair->name));
     cookie.setValue(Bytes(pair->value));
-    profile.cookieStore()->setCookie(cookie, QUrl::fromUserInput(AnsiToQString(url)));
+    return cookie;
 }
 
 std::vector<std::string> CookiePiecesNotSentAsTheyStand(const std::string& rowValue)
@@ -121,9 +117,4 @@ std::vector<std::string> CookiePiecesNotSentAsTheyStand(const std::string& rowVa
     }
     std::reverse(notSent.begin(), notSent.end());
     return notSent;
-}
-
-void DeleteAllBrowserCookies(QWebEngineProfile& profile)
-{
-    profile.cookieStore()->deleteAllCookies();
 }

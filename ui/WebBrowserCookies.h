@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QNetworkCookie>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@ class QWebEngineProfile;
 // name=value pair as the cookie and what follows its first ";" as attributes; a pair it cannot hold (no name,
 // no "=", control bytes) is not handed over.
 void SetBrowserCookie(QWebEngineProfile& profile, const std::string& url, const std::string& piece);
+// The cookie SetBrowserCookie hands over for `piece`; nothing for a pair the store cannot hold.
+std::optional<QNetworkCookie> BrowserCookieOf(const std::string& piece);
 
 // The pieces of a Cookie row's value (split at "; ", as the hand-over splits it) that the browser's requests will
 // not carry as they stand in the row: not at all, cut at a ";" inside them, trimmed of blanks, or replaced by a

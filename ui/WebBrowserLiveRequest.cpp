@@ -65,9 +65,9 @@ LivePageRequest BuildLivePageRequest(const QString& url, bool post, const std::s
         }
         sent.push_back(lower);
         if (lower == "accept") {
-            live.accept = toBytes(value);
+            live.navigation.accept = toBytes(value);
         } else {
-            live.request.setHeader(toBytes(name), toBytes(value));
+            live.navigation.headers.emplace_back(toBytes(name), toBytes(value));
         }
     }
 
@@ -75,14 +75,14 @@ LivePageRequest BuildLivePageRequest(const QString& url, bool post, const std::s
     if (!target.isValid() || target.isEmpty()) {
         throw PollinatorError(Utf8ToAnsi(u8"无法打开网址: ") + QStringToAnsi(url));
     }
-    live.request.setUrl(target);
+    live.navigation.url = target;
     if (post) {
-        live.request.setMethod(QWebEngineHttpRequest::Post);
-        live.request.setPostData(toBytes(postData));
+        live.navigation.post = true;
+        live.navigation.body = toBytes(postData);
         // As the engines send typed post data: a form, unless a Content-Type row says otherwise.
         if (!hasContentType) {
-            live.request.setHeader(QByteArrayLiteral("Content-Type"),
-                                   QByteArrayLiteral("application/x-www-form-urlencoded"));
+            live.navigation.headers.emplace_back(QByteArrayLiteral("Content-Type"),
+                                                 QByteArrayLiteral("application/x-www-form-urlencoded"));
         }
     }
     return live;

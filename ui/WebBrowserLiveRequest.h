@@ -1,19 +1,17 @@
 #pragma once
 
+#include "ui/BrowserControl.h"
 #include "util/HeadersText.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QWebEngineHttpRequest>
 #include <string>
 #include <vector>
 
 // The navigation of a live page, built from the window's URL, method, post data and header rows.
 struct LivePageRequest
 {
-    QWebEngineHttpRequest request;
-    // The main frame's Accept header, which the browser would override if it went with the request.
-    QByteArray accept;
+    LiveNavigation navigation;
     // Names of rows the browser does not send: it drops some and fails the whole navigation without a word
     // for others, so they stay out of the request.
     std::vector<std::string> notSent;

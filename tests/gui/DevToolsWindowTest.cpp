@@ -51,8 +51,8 @@ protected:
             loaded = true;
         }
         QObject watch; // ends the watch with this wait
-        const auto connection = QObject::connect(&browser, &WebBrowser::devToolsCreated, [&](DevToolsWindow* window) {
-            QObject::connect(window->toolsPage(), &QWebEnginePage::loadFinished, &watch,
+        const auto connection = QObject::connect(&browser, &WebBrowser::devToolsCreated, [&](QWidget* window) {
+            QObject::connect(static_cast<DevToolsWindow*>(window)->toolsPage(), &QWebEnginePage::loadFinished, &watch,
                              [&loaded](bool ok) { loaded = loaded || ok; });
         });
         tools = browser.ShowDevTools();

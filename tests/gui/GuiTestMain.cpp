@@ -1,4 +1,5 @@
 #include "app/ApplicationSetup.h"
+#include "ui/BrowserPluginLoader.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,11 +16,13 @@ void PinBrowserNamesToLoopback()
 int main(int argc, char** argv)
 {
     PinBrowserNamesToLoopback();
-    // As in the program: its engines, the offline page's scheme, the browser's graphics made on first use.
+    // As in the program: its engines, the browser's graphics and the browser itself made on first use.
     PrepareProcess();
     QApplication app(argc, argv);
     // As in the program, so that the windows under test show its title, icon and Chinese dialogs.
     PrepareApplication(app);
+    // The window loads the plugin of this build, as the program beside it does.
+    SetBrowserPluginFolder(QStringLiteral(POLLINATOR_BROWSER_PLUGIN_DIR));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -115,7 +115,7 @@ TEST_F(MainWindowLayout, ResponseBoxesAreReadOnlyAndTheBrowserStaysHiddenBehind)
     EXPECT_EQ(mainWindow().mmoRespHeaders()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(mainWindow().mmoRespHeaders()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(mainWindow().browserShown());
-    EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()), 0) << "wb1 is not at the back";
+    EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().browserPlace()), 0) << "wb1 is not at the back";
     EXPECT_FALSE(mainWindow().chkGetRespCookie()->isChecked());
 }
 
@@ -203,7 +203,7 @@ TEST_F(MainWindowLayout, IndicatorLiesOnTheFirstPanelShowingTheGreyGlobe)
 TEST_F(MainWindowLayout, BrowserIsPlacedOverTheHtmlBoxOnEveryResize)
 {
     const auto expectOverHtmlBox = [this](const char* when) {
-        EXPECT_EQ(mainWindow().wb1()->geometry(), QRect(QPoint(0, 0), mainWindow().mmoHtml()->size())) << when;
+        EXPECT_EQ(mainWindow().browserPlace()->geometry(), QRect(QPoint(0, 0), mainWindow().mmoHtml()->size())) << when;
     };
     expectOverHtmlBox("at start");
     resizeWindow(1000, 760);

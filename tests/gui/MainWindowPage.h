@@ -68,7 +68,11 @@ public:
     QLabel* lblViewNote() const { return control<QLabel>("lblViewNote"); }
     QCheckBox* chkJsonUnescape() const { return control<QCheckBox>("chkJsonUnescape"); }
     QPlainTextEdit* mmoRespHeaders() const { return control<QPlainTextEdit>("mmoRespHeaders"); }
-    WebBrowser* wb1() const { return control<WebBrowser>("wb1"); }
+    // The browser control's place: its placeholder until the first page loads the browser plugin, then the control.
+    QWidget* browserPlace() const { return control<QWidget>("wb1"); }
+    // The browser control, made by the plugin (whose classes are its own copies: Qt's cast by class does not see
+    // them, C++'s does); none before the first page.
+    WebBrowser* wb1() const { return dynamic_cast<WebBrowser*>(browserPlace()); }
     QLabel* imgStaBar() const { return control<QLabel>("imgStaBar"); }
     StatusBarPanels* StatusBar1() const { return control<StatusBarPanels>("StatusBar1"); }
 
@@ -173,7 +177,7 @@ public:
     QString statusPanelText(int index) const { return StatusBar1()->panelText(index); }
     // Marks a panel, so that a test sees whether a run rewrites it.
     void setStatusPanelText(int index, const QString& text) const { StatusBar1()->setPanelText(index, text); }
-    bool browserShown() const { return wb1()->isVisible(); }
+    bool browserShown() const { return browserPlace()->isVisible(); }
     // The charset the response text is read in, and why, as the status bar names it.
     QString charsetShown() const { return statusPanelText(kCharsetPanel); }
     // The response the window holds, as its views show it.

@@ -263,12 +263,12 @@ TEST_F(SendWorkflow, BrowserIsHiddenAndSentBackAtEveryStart)
 {
     for (const std::string& url : {std::string(), server.url("/b")}) {
         server.respondWith(Ok("b"));
-        mainWindow().wb1()->setVisible(true);
-        mainWindow().wb1()->raise();
+        mainWindow().browserPlace()->setVisible(true);
+        mainWindow().browserPlace()->raise();
         setUrl(url);
         send();
         EXPECT_FALSE(mainWindow().browserShown()) << '"' << url << '"';
-        EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()), 0) << '"' << url << '"';
+        EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().browserPlace()), 0) << '"' << url << '"';
     }
 }
 

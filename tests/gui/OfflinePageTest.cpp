@@ -225,8 +225,8 @@ TEST_F(OfflinePageProbe, AnOfflinePageWithTheDeveloperToolsOpenStaysOffline)
     send();
     bool toolsLoaded = false;
     QObject watch; // ends the watch with this test
-    QObject::connect(mainWindow().wb1(), &WebBrowser::devToolsCreated, &watch, [&](DevToolsWindow* tools) {
-        QObject::connect(tools->toolsPage(), &QWebEnginePage::loadFinished, &watch,
+    QObject::connect(mainWindow().wb1(), &WebBrowser::devToolsCreated, &watch, [&](QWidget* tools) {
+        QObject::connect(dynamic_cast<DevToolsWindow*>(tools)->toolsPage(), &QWebEnginePage::loadFinished, &watch,
                          [&toolsLoaded](bool ok) { toolsLoaded = toolsLoaded || ok; });
     });
     mainWindow().wb1()->ShowDevTools();

@@ -34,8 +34,8 @@ protected:
     void pick(int type) { mainWindow().pickResultType(type); }
     bool browserInFront() const
     {
-        return mainWindow().browserShown() && mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()) > 0
-            && mainWindow().pnlBot()->children().last() == mainWindow().wb1();
+        return mainWindow().browserShown() && mainWindow().pnlBot()->children().indexOf(mainWindow().browserPlace()) > 0
+            && mainWindow().pnlBot()->children().last() == mainWindow().browserPlace();
     }
     void sendOnce()
     {
@@ -51,15 +51,15 @@ protected:
 TEST_F(ResultTypes, AnEmptyUrlBoxOnlyHidesTheBrowser)
 {
     for (int type : {kHtml, kPlainText, kOfflinePage, kLivePage}) {
-        mainWindow().wb1()->setVisible(true);
-        mainWindow().wb1()->raise();
+        mainWindow().browserPlace()->setVisible(true);
+        mainWindow().browserPlace()->raise();
         mainWindow().setResponseBoxText(QStringLiteral("kept"));
         mainWindow().setStatusPanelText(kResultTypePanel, QStringLiteral("old"));
         setUrl("");
         pick(type);
 
         EXPECT_FALSE(mainWindow().browserShown()) << type;
-        EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().wb1()), 0) << type;
+        EXPECT_EQ(mainWindow().pnlBot()->children().indexOf(mainWindow().browserPlace()), 0) << type;
         EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("old")) << type;
         EXPECT_EQ(shownHtml(), "kept") << type;
     }
