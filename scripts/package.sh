@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a release build and checks what it holds; prints the package's path.
-# Its dependencies come from the shared libraries the program links (dpkg-shlibdeps).
+# Its dependencies come from the shared libraries the program and its browser plugin link (dpkg-shlibdeps).
 # Usage: scripts/package.sh [release build folder, default build-package/]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,7 +17,9 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
 deb="$(ls "$out"/pollinator_*.deb)"
 
 contents="$(dpkg-deb -c "$deb")"
-for path in ./usr/bin/pollinator ./usr/share/applications/org.pollinator.Pollinator.desktop \
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+for path in ./usr/bin/pollinator "./usr/${libdir:-lib}/pollinator/pollinator-browser.so" \
+    ./usr/share/applications/org.pollinator.Pollinator.desktop \
     ./usr/share/metainfo/org.pollinator.Pollinator.metainfo.xml \
     ./usr/share/icons/hicolor/256x256/apps/org.pollinator.Pollinator.png \
     ./usr/share/icons/hicolor/scalable/apps/org.pollinator.Pollinator.svg; do

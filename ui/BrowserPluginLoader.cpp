@@ -37,23 +37,27 @@ QStringList pluginPlaces()
 {
     throw PollinatorError(QStringToAnsi(QStringLiteral("无法加载浏览器组件, 离线网页和原始网页不可用 "
                                                        "(程序的其他功能不受影响):\r\n%1\r\n%2")
-                                            .arg(QDir::toNativeSeparators(path), reason)));
+                                            .arg(path, reason)));
 }
 
 BrowserPlugin& loadedPlugin()
 {
     const QString path = BrowserPluginPath();
-    if (!QFileInfo(path).isFile()) {
-        refuse(path, QStringLiteral("找不到该文件"));
+    if (path.isEmpty()) {
+        QStringList places = pluginPlaces();
+        for (QString& place : places) {
+            place = QDir::toNativeSeparators(place);
+        }
+        refuse(places.join(QStringLiteral("\r\n")), QStringLiteral("找不到该文件"));
     }
     QPluginLoader loader(path);
     QObject* instance = loader.instance();
     if (!instance) {
-        refuse(path, loader.errorString());
+        refuse(QDir::toNativeSeparators(path), loader.errorString());
     }
     auto* plugin = qobject_cast<BrowserPlugin*>(instance);
     if (!plugin) {
-        refuse(path, QStringLiteral("该文件不是本程序的浏览器组件"));
+        refuse(QDir::toNativeSeparators(path), QStringLiteral("该文件不是本程序的浏览器组件"));
     }
     // The loader keeps one instance of a file for the whole run; each is prepared once.
     static QSet<BrowserPlugin*> prepared;
@@ -68,13 +72,12 @@ BrowserPlugin& loadedPlugin()
 
 QString BrowserPluginPath()
 {
-    const QStringList places = pluginPlaces();
-    for (const QString& place : places) {
+    for (const QString& place : pluginPlaces()) {
         if (QFileInfo(place).isFile()) {
             return place;
         }
     }
-    return places.back();
+    return QString();
 }
 
 BrowserControl* CreateBrowserControl(QWidget* parent)

@@ -9,7 +9,7 @@ class QWidget;
 // the program's library folder once installed (<prefix>/lib/<multiarch>/pollinator/).
 extern const char kBrowserPluginFileName[];
 
-// Where the plugin is taken from: the first of those places that holds it, or the installed place.
+// Where the plugin is taken from: the first of those places that holds it; empty when none does.
 QString BrowserPluginPath();
 
 // A browser control of the plugin, which is loaded (and prepared, BrowserPlugin.h) on the first call. A missing or

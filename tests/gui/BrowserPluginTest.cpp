@@ -52,11 +52,11 @@ TEST_F(BrowserPlugin, IsLoadedOnTheFirstPageAndShowsIt)
 {
     sendOnce();
     mainWindow().pickResultType(kHtml);
-    EXPECT_EQ(mainWindow().wb1(), nullptr) << "a text view loads no browser";
+    EXPECT_EQ(dynamic_cast<WebBrowser*>(mainWindow().browserPlace()), nullptr) << "a text view loads no browser";
     EXPECT_FALSE(mainWindow().browserPlace()->isVisible());
 
     mainWindow().pickResultType(kOfflinePage);
-    ASSERT_NE(mainWindow().wb1(), nullptr);
+    ASSERT_NE(dynamic_cast<WebBrowser*>(mainWindow().browserPlace()), nullptr);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(panel(kProgressPanel), QStringLiteral("离线网页加载完毕"));
     EXPECT_EQ(InnerText(mainWindow().wb1()->page()), QStringLiteral("Title\n\none two"));
@@ -101,7 +101,7 @@ protected:
         EXPECT_TRUE(text.contains(QString::fromStdString(folder.file(kBrowserPluginFileName).string())))
             << text.toStdString();
         EXPECT_FALSE(mainWindow().browserShown()) << type;
-        EXPECT_EQ(mainWindow().wb1(), nullptr) << type;
+        EXPECT_EQ(dynamic_cast<WebBrowser*>(mainWindow().browserPlace()), nullptr) << type;
     }
 
     TempDir folder;

@@ -77,7 +77,9 @@ TEST_F(MainWindowLayout, ControlsCarryTheirNamesKindsAndTexts)
     EXPECT_NE(control<QSplitter>("splBLR"), nullptr);
     EXPECT_NE(control<ResponseView>("mmoHtml"), nullptr);
     EXPECT_NE(control<QPlainTextEdit>("mmoRespHeaders"), nullptr);
-    EXPECT_NE(control<WebBrowser>("wb1"), nullptr);
+    // A plain widget holds the browser control's place until the first page loads the browser plugin.
+    EXPECT_NE(control<QWidget>("wb1"), nullptr);
+    EXPECT_TRUE(mainWindow().wb1()->inherits("BrowserControl"));
     EXPECT_NE(control<StatusBarPanels>("StatusBar1"), nullptr);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Http测试工具 Pollinator v")));
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("   by ")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainStatusPanels.h"
+#include "app/ResponseArea.h"
 #include "app/StatusBarPanels.h"
 #include "app/untFrmMain.h"
 #include "forms/TransferWaterfall.h"
@@ -70,9 +71,9 @@ public:
     QPlainTextEdit* mmoRespHeaders() const { return control<QPlainTextEdit>("mmoRespHeaders"); }
     // The browser control's place: its placeholder until the first page loads the browser plugin, then the control.
     QWidget* browserPlace() const { return control<QWidget>("wb1"); }
-    // The browser control, made by the plugin (whose classes are its own copies: Qt's cast by class does not see
-    // them, C++'s does); none before the first page.
-    WebBrowser* wb1() const { return dynamic_cast<WebBrowser*>(browserPlace()); }
+    // The browser control, loaded from the plugin now if no page has loaded it yet. The plugin's classes are its own
+    // copies: Qt's cast by class does not see them, C++'s does.
+    WebBrowser* wb1() const { return dynamic_cast<WebBrowser*>(&control<ResponseArea>("pnlBot")->browser()); }
     QLabel* imgStaBar() const { return control<QLabel>("imgStaBar"); }
     StatusBarPanels* StatusBar1() const { return control<StatusBarPanels>("StatusBar1"); }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks what a desktop needs of it: the program, a menu
+# Installs a build into a temporary prefix and checks what a desktop needs of it: the program and its browser
+# plugin where the program looks for it, a menu
 # entry that desktop-file-validate accepts and that starts that program, the icon in every hicolor
 # size and as SVG, and AppStream metadata that appstreamcli accepts.
 set -euo pipefail
@@ -16,6 +17,13 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/bin/pollinator" ] || fail "bin/pollinator is missing or not executable"
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+plugin="$prefix/${libdir:-lib}/pollinator/pollinator-browser.so"
+if [ -f "$plugin" ]; then
+    readelf --dynamic "$plugin" | grep -q 'libQt6WebEngineWidgets' || fail "$plugin does not link the browser engine"
+else
+    fail "the browser plugin $plugin is missing"
+fi
 
 desktop="$prefix/share/applications/$id.desktop"
 if [ -f "$desktop" ]; then
