@@ -19,5 +19,7 @@ public:
     virtual BrowserControl* createControl(QWidget* parent) = 0;
 };
 
+// The number goes up with every change of BrowserPlugin, BrowserControl or BrowserProcessSettings: the loader then
+// refuses a plugin of another build instead of handing the window a control it would misread.
 #define BrowserPlugin_iid "org.pollinator.Pollinator.BrowserPlugin/1"
 Q_DECLARE_INTERFACE(BrowserPlugin, BrowserPlugin_iid)
