@@ -25,7 +25,11 @@ QString LastSaveFolder(const IniFile& ini)
 
 void RememberSaveFolder(IniFile& ini, const QString& savedFile)
 {
-    WriteSetting(ini, SettingsKeys::LastSaveFolder, QStringToAnsi(QFileInfo(savedFile).absolutePath()));
+    // A name typed into a folder that does not exist fails to save; the folder saved to before stays.
+    const QString folder = QFileInfo(savedFile).absolutePath();
+    if (isExistingFolder(folder)) {
+        WriteSetting(ini, SettingsKeys::LastSaveFolder, QStringToAnsi(folder));
+    }
 }
 
 QString SaveDialogStartFolder(const QString& lastSaveFolder)

@@ -118,6 +118,14 @@ TEST_F(SaveFolder, TheFolderOfTheSavedFileIsStoredInTheAdvancedSection)
     EXPECT_EQ(LastSaveFolder(ini), saved);
     EXPECT_EQ(SaveDialogStartFolder(LastSaveFolder(ini)), saved);
     EXPECT_EQ(AnsiToQString(ini.ReadString("Advanced", "LastSaveFolder", "")), saved);
+
+    // A name typed into a missing folder, or under a file, cannot be saved: the folder saved to before stays.
+    std::ofstream(home() / "a file") << "x";
+    for (const QString& unsaved :
+         {homeText() + QStringLiteral("/不存在/body.html"), homeText() + QStringLiteral("/a file/body.html")}) {
+        RememberSaveFolder(ini, unsaved);
+        EXPECT_EQ(LastSaveFolder(ini), saved) << unsaved.toStdString();
+    }
 }
 
 } // namespace
