@@ -79,24 +79,50 @@ void verdict(const char* goal, bool met)
     std::printf("    goal %s: %s\n", goal, met ? "met" : "MISSED");
 }
 
+// Exchanges of both kinds in turn, one at a time and each pair in the other order, so that a busy phase of a
+// shared machine falls on both alike: in blocks of a thousand, such phases made the ratio of two equal jobs swing
+// by ten percent. The time of each kind summed over `count` pairs.
+std::pair<double, double> interleaved(int count, const std::function<void()>& first,
+                                      const std::function<void()>& second)
+{
+    double a = 0;
+    double b = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            a += secondsOf(first);
+            b += secondsOf(second);
+        } else {
+            b += secondsOf(second);
+            a += secondsOf(first);
+        }
+    }
+    return {a, b};
+}
+
 void recordingCost(const BenchSender& sender)
 {
     const int count = 2000;
+    const int rounds = 5;
     const std::string small = sender.url(100);
-    const auto run = [&](bool recorded) {
-        for (int i = 0; i < count; ++i) {
-            handleExchange(small, recorded);
-        }
-    };
-    run(true);
-    run(false);
-    const auto [withSmall, withoutSmall] = alternate(
-        5, [&] { run(true); }, [&] { run(false); });
-    std::printf("(a) %d exchanges of 100 bytes, a new handle each\n", count);
-    std::printf("    recorded     %.3f ms per exchange\n", withSmall * 1e3 / count);
-    std::printf("    not recorded %.3f ms per exchange\n", withoutSmall * 1e3 / count);
-    std::printf("    time ratio %.3f\n", withSmall / withoutSmall);
-    verdict("ratio <= 1.05", withSmall / withoutSmall <= 1.05);
+    interleaved(
+        200, [&] { handleExchange(small, true); }, [&] { handleExchange(small, false); });
+    std::printf("(a) %d exchanges of 100 bytes each way, a new handle each, in %d rounds\n", count, rounds);
+    std::vector<double> ratios;
+    double withSmall = 0;
+    double withoutSmall = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto [with, without] = interleaved(
+            count, [&] { handleExchange(small, true); }, [&] { handleExchange(small, false); });
+        std::printf("    round %d: recorded %.3f ms, not recorded %.3f ms per exchange, ratio %.3f\n", round + 1,
+                    with * 1e3 / count, without * 1e3 / count, with / without);
+        ratios.push_back(with / without);
+        withSmall += with / rounds;
+        withoutSmall += without / rounds;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("    median time ratio %.3f\n", ratio);
+    verdict("ratio <= 1.05", ratio <= 1.05);
     // The same cost against what a whole exchange of the engine takes, which records always.
     const double engine = secondsOf([&] {
         for (int i = 0; i < count; ++i) {
