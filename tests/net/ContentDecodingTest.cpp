@@ -118,7 +118,7 @@ TEST_P(DecodingTest, ALargeBodyWithoutALengthArrivesWhole)
 {
     static const std::string plain = [] {
         std::string text;
-        for (int i = 0; text.size() < 24u * 1024u * 1024u; ++i) {
+        for (int64_t i = 0; text.size() < 24u * 1024u * 1024u; ++i) {
             text += "<tr><td>" + std::to_string(i * 7919 % 100003) + "</td></tr>\n";
         }
         return text;
