@@ -33,19 +33,6 @@ double secondsOf(const std::function<void()>& job)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Turns of both jobs, so that a slow phase of the machine hits both alike; the median of each.
-std::pair<double, double> alternate(int rounds, const std::function<void()>& first, const std::function<void()>& second)
-{
-    std::vector<double> a, b;
-    for (int i = 0; i < rounds; ++i) {
-        a.push_back(secondsOf(first));
-        b.push_back(secondsOf(second));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
-}
-
 size_t countBytes(char*, size_t size, size_t count, void* total)
 {
     *static_cast<int64_t*>(total) += static_cast<int64_t>(size * count);
@@ -136,11 +123,12 @@ void recordingCost(const BenchSender& sender)
                 engine / (engine - (withSmall - withoutSmall)));
 
     const std::string large = sender.url(256 * kMiB);
-    const auto [withLarge, withoutLarge] = alternate(
-        5, [&] { handleExchange(large, true); }, [&] { handleExchange(large, false); });
-    std::printf("(b) one exchange of 256 MiB\n");
-    std::printf("    recorded     %.3f s\n    not recorded %.3f s\n    time ratio %.3f\n", withLarge, withoutLarge,
-                withLarge / withoutLarge);
+    const int largeCount = 8;
+    const auto [withLarge, withoutLarge] = interleaved(
+        largeCount, [&] { handleExchange(large, true); }, [&] { handleExchange(large, false); });
+    std::printf("(b) %d exchanges of 256 MiB each way\n", largeCount);
+    std::printf("    recorded     %.3f s\n    not recorded %.3f s\n    time ratio %.3f\n", withLarge / largeCount,
+                withoutLarge / largeCount, withLarge / withoutLarge);
     verdict("ratio <= 1.05", withLarge / withoutLarge <= 1.05);
 }
 
@@ -180,9 +168,13 @@ void gzipDecoding()
         throw std::runtime_error("the engine did not decode the whole body");
     }
     curlCompressed(url);
-    const auto [engine, curl] = alternate(
-        5, [&] { engineDecode(url); }, [&] { curlCompressed(url); });
-    std::printf("(c) a 100 MiB body sent as %.1f MB of gzip, decoded\n", sender.compressedSize() / 1e6);
+    const int count = 8;
+    auto [engine, curl] = interleaved(
+        count, [&] { engineDecode(url); }, [&] { curlCompressed(url); });
+    engine /= count;
+    curl /= count;
+    std::printf("(c) a 100 MiB body sent as %.1f MB of gzip, decoded, %d times each way\n",
+                sender.compressedSize() / 1e6, count);
     std::printf("    engine               %.3f s  %.0f MB/s decoded\n", engine, plain / engine / 1e6);
     std::printf("    curl --compressed -o /dev/null %.3f s\n", curl);
     std::printf("    time ratio engine/curl %.3f\n", engine / curl);
