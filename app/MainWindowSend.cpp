@@ -213,7 +213,7 @@ void TFrmMain::showResponse(ExchangeOutcome& outcome)
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);
     syncResponseCookies(outcome);
-    OutputDebugStringA(*FHtml);
+    OutputDebugStringA(*m_bodyText, m_bodyTextCharset);
     m_statusBar->setText(kProgressPanel, QStringLiteral("Html加载完成"));
     m_statusBar->setText(kStatusPanel,
                          QString::number(outcome.status) + QLatin1Char(' ') + AnsiToQString(outcome.statusText));

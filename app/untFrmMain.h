@@ -44,8 +44,8 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // The body of the response held, as GB18030 text of the charset it is read in.
-    const std::string& html() const { return *FHtml; }
+    // The body of the response held, as GB18030 text of the charset it is read in; decoded on each call.
+    std::string html() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -146,12 +146,12 @@ private:
     void mniUrlQueryGb18030Click(bool checked);
     // Holds the received bytes and reads them in the charset the choice gives.
     void holdResponseBody(std::string body, const std::string& head);
-    void decodeHeldBody();
+    void chooseHeldBodyCharset();
     void showHeldBodyAgain();
     void encodeRequestTexts(ExchangeRequest& request) const;
 
     // Fields, in the order the window keeps them.
-    // Shared with the response view, which reads it in place.
+    // The body of the response held, as received; shared with the views, which read it in place.
     std::shared_ptr<const std::string> FHtml = std::make_shared<const std::string>();
     // The Content-Type of the response held, which tells the formatted view JSON from XML.
     std::unique_ptr<IniFile> FIniFile;
@@ -166,11 +166,13 @@ private:
     ExchangeInputGate* m_inputGate = nullptr;
     std::unique_ptr<HistoryStore> m_history;
     QPointer<TFrmHistory> m_historyWindow;
-    // The response held: the bytes as received, what its Content-Type said, and the charset FHtml is read in.
-    // Bytes read as GB18030 are FHtml itself, shared.
-    std::shared_ptr<const std::string> m_responseBytes = std::make_shared<const std::string>();
+    // What its Content-Type said, the charset FHtml is read in, and the text the views read: FHtml itself in that
+    // charset, or, for a charset that cannot be read a row at a time (ISO-2022-JP's shifts span rows), its GB18030
+    // text.
     std::string m_responseContentType;
     ResponseCharset m_responseCharset;
+    std::shared_ptr<const std::string> m_bodyText = FHtml;
+    Charset m_bodyTextCharset = Charset::Gb18030;
     ResponseCharsetChoice m_responseCharsetChoice;
     RequestCharset m_requestCharset = RequestCharset::FollowContentType;
     UrlQueryCharset m_urlQueryCharset = UrlQueryCharset::Utf8;
