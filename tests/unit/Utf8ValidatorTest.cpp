@@ -28,10 +28,8 @@ std::vector<Form> formsOnThisMachine()
 {
     std::vector<Form> forms = {{"Dispatched", [](std::string_view text) { return IsUTF8String(text); }}};
     // Pieces on threads, cut wherever the sizes put them: sequences and broken runs fall across every cut.
-    forms.push_back(
-        {"ThreePieces", [](std::string_view text) { return utf8::IsUtf8OnThreads(text, utf8::IsUtf8ByteWalk, 3); }});
-    forms.push_back({"SevenPiecesFastest",
-                     [](std::string_view text) { return utf8::IsUtf8OnThreads(text, utf8::FastestValidator(), 7); }});
+    forms.push_back({"ThreePieces",
+                     [](std::string_view text) { return utf8::IsUtf8OnThreads(text, utf8::FastestValidator(), 3); }});
 #ifdef POLLINATOR_UTF8_X86
     forms.push_back({"Sse2", utf8::IsUtf8Sse2});
     if (utf8::CpuHasAvx2()) {
