@@ -173,19 +173,29 @@ void TFrmMain::mniUrlQueryGb18030Click(bool checked)
         {SettingChange(K::UrlQueryCharset, std::string(UrlQueryCharsetIniValue(m_urlQueryCharset)))});
 }
 
-void TFrmMain::holdResponseBody(std::string body, const std::string& head)
+ResponseCharset TFrmMain::responseCharsetFor(std::string_view contentType, std::string_view body) const
+{
+    // A body without a Content-Type is sniffed as a browser would: its meta tag counts.
+    const bool html = contentType.empty() || IsHtmlContentType(contentType);
+    return ChooseResponseCharset(contentType, body, html, m_responseCharsetChoice);
+}
+
+void TFrmMain::holdResponseBody(std::string body, const std::string& head, const ResponseCharset& charset)
 {
     FHtml = std::make_shared<const std::string>(std::move(body));
     m_responseContentType = ContentTypeOfHeaderBlock(head);
-    chooseHeldBodyCharset();
+    readHeldBodyIn(charset);
 }
 
 void TFrmMain::chooseHeldBodyCharset()
 {
-    // A body without a Content-Type is sniffed as a browser would: its meta tag counts.
-    const bool html = m_responseContentType.empty() || IsHtmlContentType(m_responseContentType);
-    m_responseCharset = ChooseResponseCharset(m_responseContentType, *FHtml, html, m_responseCharsetChoice);
-    const Charset charset = m_responseCharset.charset;
+    readHeldBodyIn(responseCharsetFor(m_responseContentType, *FHtml));
+}
+
+void TFrmMain::readHeldBodyIn(const ResponseCharset& decision)
+{
+    m_responseCharset = decision;
+    const Charset charset = decision.charset;
     // The views read the bytes as received, in that charset: a body of a gigabyte is held once, not converted.
     if (readsRowByRow(charset)) {
         m_bodyText = FHtml;

@@ -82,8 +82,9 @@ private:
     ExchangeRequest composeRequest(const std::string& saveFileName) const;
     // Runs the engine's blocking send while the window paints, shows the bytes received and hears Esc and a close.
     void runSend(HttpEngine& engine, const std::function<void()>& send);
-    void showOutcome(ExchangeOutcome& outcome);
-    void showResponse(ExchangeOutcome& outcome);
+    // `charset`: the one decision for the body shown, which the history entry records too.
+    void showOutcome(ExchangeOutcome& outcome, const ResponseCharset& charset);
+    void showResponse(ExchangeOutcome& outcome, const ResponseCharset& charset);
     void syncResponseCookies(const ExchangeOutcome& outcome);
 
     // Result views (MainWindowViews.cpp, MainWindowLivePage.cpp).
@@ -133,8 +134,8 @@ private:
 
     // The request history (MainWindowHistory.cpp).
     void openHistoryStore(const std::filesystem::path& folder);
-    void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome, int64_t startMs,
-                        int64_t durationMs);
+    void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome,
+                        const ResponseCharset& shownCharset, int64_t startMs, int64_t durationMs);
     void showHistoryProblem();
     void mniHistoryClick();
     void restoreFromHistory(qint64 id);
@@ -145,8 +146,11 @@ private:
     void mniRequestCharsetClick(QAction* item);
     void mniUrlQueryGb18030Click(bool checked);
     // Holds the received bytes and reads them in the charset the choice gives.
-    void holdResponseBody(std::string body, const std::string& head);
+    // The charset the choice gives a body of that Content-Type (empty for none).
+    ResponseCharset responseCharsetFor(std::string_view contentType, std::string_view body) const;
+    void holdResponseBody(std::string body, const std::string& head, const ResponseCharset& charset);
     void chooseHeldBodyCharset();
+    void readHeldBodyIn(const ResponseCharset& charset);
     void showHeldBodyAgain();
     void encodeRequestTexts(ExchangeRequest& request) const;
 

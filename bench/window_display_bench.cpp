@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-// From the engine's body to the painted box, as the send handler does it - the charset decision (for the history
-// entry and for the view), the response view taking the received bytes in that charset and painting its first
-// screen - against a bare QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's own floor for
-// that text (up to 100 MB; at 1 GiB it takes gigabytes and minutes). Both at the text box's size in the main window,
-// in turns in one run; the median of each, their ratio, the time until the view has counted every row (its scroll
-// bar then spans the body; the window paints meanwhile), and the peak memory the path adds against the body.
+// From the engine's body to the painted box, as the send handler does it - the one charset decision (the history
+// entry records it, the view reads the body in it), the response view taking the received bytes in that charset and
+// painting its first screen - against a bare QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's
+// own floor for that text (up to 100 MB; at 1 GiB it takes gigabytes and minutes). Both at the text box's size in the
+// main window, in turns in one run; the median of each, their ratio, the time until the view has counted every row (its
+// scroll bar then spans the body; the window paints meanwhile), and the peak memory the path adds against the body.
 // Bodies of 10 MB on one line (a minified page) and of 10 MB, 100 MB and 1 GiB of ordinary lines: ASCII, Chinese in
 // UTF-8 and Chinese in GB18030.
 
@@ -122,7 +122,6 @@ void ShowAsTheHandlerDoes(std::string body, std::shared_ptr<const std::string>& 
 {
     held = std::make_shared<const std::string>(std::move(body));
     const std::string_view contentType = "text/html";
-    ChooseResponseCharset(contentType, *held, true, {}); // the history entry's
     const Charset charset = ChooseResponseCharset(contentType, *held, true, {}).charset;
     ResponseView& box = Shown<ResponseView>();
     box.setBody(held, charset);

@@ -24,19 +24,27 @@ bool isContinuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Looks block by block, so that a piece with a high byte early (a Chinese page) is told apart at once.
 bool isAscii(std::string_view text)
 {
-    uint64_t bits = 0;
-    size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, 8);
-        bits |= word;
+    constexpr size_t kBlock = 4096;
+    for (size_t start = 0; start < text.size(); start += kBlock) {
+        const size_t end = std::min(text.size(), start + kBlock);
+        uint64_t bits = 0;
+        size_t at = start;
+        for (; at + 8 <= end; at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, 8);
+            bits |= word;
+        }
+        for (; at < end; ++at) {
+            bits |= static_cast<unsigned char>(text[at]);
+        }
+        if ((bits & 0x8080808080808080ULL) != 0) {
+            return false;
+        }
     }
-    for (; at < text.size(); ++at) {
-        bits |= static_cast<unsigned char>(text[at]);
-    }
-    return (bits & 0x8080808080808080ULL) == 0;
+    return true;
 }
 
 enum class Verdict : unsigned char {
@@ -74,7 +82,8 @@ bool IsUtf8OnThreads(std::string_view text, Validator validator, unsigned pieces
             return;
         }
         const std::string_view part = text.substr(starts[piece], starts[piece + 1] - starts[piece]);
-        verdicts[piece] = validator(part) ? Verdict::Utf8 : isAscii(part) ? Verdict::Ascii : Verdict::Broken;
+        // An ASCII piece is read once; the validator would read it whole only to answer no.
+        verdicts[piece] = isAscii(part) ? Verdict::Ascii : validator(part) ? Verdict::Utf8 : Verdict::Broken;
         if (verdicts[piece] == Verdict::Broken) {
             broken.store(true, std::memory_order_relaxed);
         }
