@@ -8,7 +8,8 @@
 #
 #   bench/click_to_paint.sh PROGRAM [ROUNDS] [SIZES]
 #
-# PROGRAM is a built pollinator; SIZES a list of 100M, 1G (default "100M"). Needs Xvfb, xdotool, curl, python3 and
+# PROGRAM is a built pollinator; SIZES a list of 100M, 1G (default "100M"). The watch ends after QUIET_MS (default
+# 1500) without a repaint: a program that freezes longer while it shows the body needs more. Needs Xvfb, xdotool, curl, python3 and
 # the X libraries' headers for the probe (libxdamage-dev, libxtst-dev). Bodies are made once under
 # ${TMPDIR:-/tmp}/pollinator-click-bodies. The window's default place and size put the send button at (814, 157)
 # and the response text at (2, 230, 590x440), window coordinates.
@@ -95,7 +96,7 @@ for name in $names; do
         window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
         sleep 2
         before=$(vm "$app" VmRSS)
-        out=$("$work/probe" "$window" 814 157 1500 180000 2 230 590 440)
+        out=$("$work/probe" "$window" 814 157 "${QUIET_MS:-1500}" 180000 2 230 590 440)
         peak=$(vm "$app" VmHWM)
         kill "$app"
         wait "$app" 2>/dev/null || true
