@@ -211,7 +211,7 @@ void TFrmMain::showOutcome(ExchangeOutcome& outcome, const ResponseCharset& char
 void TFrmMain::showResponse(ExchangeOutcome& outcome, const ResponseCharset& charset)
 {
     m_response->showHead(outcome.head);
-    // Moved, not copied: the bytes are held as received, beside their text in the charset chosen.
+    // Moved, not copied: the bytes are held as received and read in the charset chosen.
     holdResponseBody(std::move(outcome.body), outcome.head, charset);
     // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
