@@ -195,9 +195,9 @@ void ResponseArea::placeBrowser()
     wb1->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
 }
 
-void ResponseArea::showOfflinePage(const std::string& html)
+void ResponseArea::showOfflinePage(const std::string& html, Charset charset)
 {
-    wb1->LoadFromMemory(html);
+    wb1->LoadFromMemory(html, charset);
     // Shown while it loads, so that the top of a long page is on screen long before its end is parsed.
     showBrowser();
 }

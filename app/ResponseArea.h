@@ -56,8 +56,8 @@ public:
     void hideBrowser();
     // Sets the browser over the text box, as large as the box.
     void placeBrowser();
-    // The offline page of `html`, shown while it loads.
-    void showOfflinePage(const std::string& html);
+    // The offline page of `html`, bytes in `charset`, shown while it loads.
+    void showOfflinePage(const std::string& html, Charset charset);
     void openBlankPage();
     void openLivePage(const LivePageRequest& live);
     bool pageInteractive() const;
