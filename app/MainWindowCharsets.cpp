@@ -77,6 +77,12 @@ std::vector<std::string> contentTypeValues(const HeaderRows& rows)
     return values;
 }
 
+// A stateful charset's bytes read differently after a shift that may stand rows before them.
+bool readsRowByRow(Charset charset)
+{
+    return charset != Charset::Iso2022Jp;
+}
+
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -141,8 +147,8 @@ void TFrmMain::mniResponseCharsetClick(QAction* item)
     }
     m_responseCharsetChoice = options[static_cast<size_t>(index)].choice;
     // The held body is read again at once; nothing is sent.
-    if (!m_responseBytes->empty()) {
-        decodeHeldBody();
+    if (!FHtml->empty()) {
+        chooseHeldBodyCharset();
         showHeldBodyAgain();
     }
     settingsFile().WriteStrings(
@@ -167,24 +173,43 @@ void TFrmMain::mniUrlQueryGb18030Click(bool checked)
         {SettingChange(K::UrlQueryCharset, std::string(UrlQueryCharsetIniValue(m_urlQueryCharset)))});
 }
 
-void TFrmMain::holdResponseBody(std::string body, const std::string& head)
-{
-    m_responseBytes = std::make_shared<const std::string>(std::move(body));
-    m_responseContentType = ContentTypeOfHeaderBlock(head);
-    decodeHeldBody();
-}
-
-void TFrmMain::decodeHeldBody()
+ResponseCharset TFrmMain::responseCharsetFor(std::string_view contentType, std::string_view body) const
 {
     // A body without a Content-Type is sniffed as a browser would: its meta tag counts.
-    const bool html = m_responseContentType.empty() || IsHtmlContentType(m_responseContentType);
-    m_responseCharset = ChooseResponseCharset(m_responseContentType, *m_responseBytes, html, m_responseCharsetChoice);
-    const Charset charset = m_responseCharset.charset;
-    // GB18030 bytes are their own text: a body of a hundred megabytes is held once, not twice.
-    FHtml = charset == Charset::Gb18030 || charset == Charset::Gbk
-        ? m_responseBytes
-        : std::make_shared<const std::string>(DecodeCharsetToAnsi(*m_responseBytes, charset));
+    const bool html = contentType.empty() || IsHtmlContentType(contentType);
+    return ChooseResponseCharset(contentType, body, html, m_responseCharsetChoice);
+}
+
+void TFrmMain::holdResponseBody(std::string body, const std::string& head, const ResponseCharset& charset)
+{
+    FHtml = std::make_shared<const std::string>(std::move(body));
+    m_responseContentType = ContentTypeOfHeaderBlock(head);
+    readHeldBodyIn(charset);
+}
+
+void TFrmMain::chooseHeldBodyCharset()
+{
+    readHeldBodyIn(responseCharsetFor(m_responseContentType, *FHtml));
+}
+
+void TFrmMain::readHeldBodyIn(const ResponseCharset& decision)
+{
+    m_responseCharset = decision;
+    const Charset charset = decision.charset;
+    // The views read the bytes as received, in that charset: a body of a gigabyte is held once, not converted.
+    if (readsRowByRow(charset)) {
+        m_bodyText = FHtml;
+        m_bodyTextCharset = charset;
+    } else {
+        m_bodyText = std::make_shared<const std::string>(DecodeCharsetToAnsi(*FHtml, charset));
+        m_bodyTextCharset = Charset::Gb18030;
+    }
     m_statusBar->setText(kCharsetPanel, utf8Text(ResponseCharsetText(m_responseCharset)));
+}
+
+std::string TFrmMain::html() const
+{
+    return DecodeCharsetToAnsi(*m_bodyText, m_bodyTextCharset);
 }
 
 // The view in use shows the text read anew; the live page decodes the page itself and stays as it is.

@@ -11,7 +11,6 @@
 #include "ui/SettingsKeys.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
-#include "util/CharsetSniff.h"
 #include "util/PollinatorError.h"
 #include "util/ResponseCharset.h"
 
@@ -70,8 +69,8 @@ void TFrmMain::showHistoryProblem()
     }
 }
 
-void TFrmMain::recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome, int64_t startMs,
-                              int64_t durationMs)
+void TFrmMain::recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome,
+                              const ResponseCharset& shownCharset, int64_t startMs, int64_t durationMs)
 {
     if (!m_history || !request.engine || outcome.result == ExchangeOutcome::Result::NotStarted) {
         return;
@@ -89,11 +88,8 @@ void TFrmMain::recordExchange(const ExchangeRequest& request, const ExchangeOutc
     entry.durationMs = durationMs;
     entry.downloadFile = QStringToAnsi(QFile::decodeName(QByteArray::fromStdString(request.saveFile.string())));
     if (outcome.result == ExchangeOutcome::Result::Shown) {
-        // The charset the window is about to show the body in, by the same decision.
-        const std::string contentType = ContentTypeOfHeaderBlock(outcome.head);
-        const bool html = contentType.empty() || IsHtmlContentType(contentType);
-        entry.charset = std::string(CharsetDisplayName(
-            ChooseResponseCharset(contentType, outcome.body, html, m_responseCharsetChoice).charset));
+        // The charset the window is about to show the body in.
+        entry.charset = std::string(CharsetDisplayName(shownCharset.charset));
     }
     m_history->record(entry);
     showHistoryProblem();

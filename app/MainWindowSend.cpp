@@ -116,8 +116,12 @@ void TFrmMain::sendRequest(const std::string& saveFileName)
     QElapsedTimer duration;
     duration.start();
     ExchangeOutcome outcome = PerformExchange(request, hooks);
-    recordExchange(request, outcome, startMs, duration.elapsed());
-    showOutcome(outcome);
+    // One decision for the history entry and the view: the UTF-8 test reads the whole body.
+    const ResponseCharset charset = outcome.result == ExchangeOutcome::Result::Shown
+        ? responseCharsetFor(ContentTypeOfHeaderBlock(outcome.head), outcome.body)
+        : ResponseCharset();
+    recordExchange(request, outcome, charset, startMs, duration.elapsed());
+    showOutcome(outcome, charset);
 }
 
 void TFrmMain::askToDropAcceptEncoding()
@@ -185,7 +189,7 @@ void TFrmMain::runSend(HttpEngine& engine, const std::function<void()>& send)
     restore();
 }
 
-void TFrmMain::showOutcome(ExchangeOutcome& outcome)
+void TFrmMain::showOutcome(ExchangeOutcome& outcome, const ResponseCharset& charset)
 {
     recordDetails(outcome.details);
     switch (outcome.result) {
@@ -197,23 +201,23 @@ void TFrmMain::showOutcome(ExchangeOutcome& outcome)
         m_statusBar->setText(kProgressPanel, QStringLiteral("文件保存完成"));
         break;
     case ExchangeOutcome::Result::Shown:
-        showResponse(outcome);
+        showResponse(outcome, charset);
         break;
     }
     m_statusBar->setText(kSizePanel, AnsiToQString(FormatByteSize(outcome.size)));
     tellNotes(outcome.details);
 }
 
-void TFrmMain::showResponse(ExchangeOutcome& outcome)
+void TFrmMain::showResponse(ExchangeOutcome& outcome, const ResponseCharset& charset)
 {
     m_response->showHead(outcome.head);
-    // Moved, not copied: the bytes are held as received, beside their text in the charset chosen.
-    holdResponseBody(std::move(outcome.body), outcome.head);
+    // Moved, not copied: the bytes are held as received and read in the charset chosen.
+    holdResponseBody(std::move(outcome.body), outcome.head, charset);
     // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);
     syncResponseCookies(outcome);
-    OutputDebugStringA(*FHtml);
+    OutputDebugStringA(*m_bodyText, m_bodyTextCharset);
     m_statusBar->setText(kProgressPanel, QStringLiteral("Html加载完成"));
     m_statusBar->setText(kStatusPanel,
                          QString::number(outcome.status) + QLatin1Char(' ') + AnsiToQString(outcome.statusText));

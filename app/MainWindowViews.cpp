@@ -9,6 +9,7 @@
 #include "app/untFrmMain.h"
 #include "platform/AnsiQString.h"
 #include "platform/BodyFormat.h"
+#include "platform/CharsetDecoder.h"
 #include "ui/SettingsKeys.h"
 #include "util/AnsiCodePage.h"
 #include "util/HtmlInnerText.h"
@@ -18,6 +19,12 @@
 #include <memory>
 
 namespace {
+
+// Byte text in the code page as it is.
+bool IsAnsiCharset(Charset charset)
+{
+    return charset == Charset::Gb18030 || charset == Charset::Gbk;
+}
 
 // Runs `job` off the window's thread with `stage` in panel 2 (and the bytes done, when the job reports them);
 // the panel reads as before once it ends, cancelled or not.
@@ -71,7 +78,8 @@ void TFrmMain::cbbResultTypeClick()
     }
 }
 
-// The body held is byte text in the code page (decoded from UTF-8 where it was UTF-8); every form of it is too.
+// The views read the body's bytes in its charset; a form that needs byte text in the code page (the plain text,
+// the formatted view of a charset it cannot read) is converted off the window's thread.
 void TFrmMain::showResultText(const ResultType& type)
 {
     m_response->showNote(QString());
@@ -79,8 +87,11 @@ void TFrmMain::showResultText(const ResultType& type)
     switch (type.show) {
     case ResultShow::PlainText: {
         auto text = std::make_shared<std::string>();
-        RunWithStage(*m_inputGate, *m_statusBar, QStringLiteral("正在转换纯文本"), FHtml->size(),
-                     [html = FHtml, text](const WorkProgress&) { *text = HtmlToPlainText(*html); });
+        RunWithStage(*m_inputGate, *m_statusBar, QStringLiteral("正在转换纯文本"), m_bodyText->size(),
+                     [body = m_bodyText, charset = m_bodyTextCharset, text](const WorkProgress&) {
+                         *text = IsAnsiCharset(charset) ? HtmlToPlainText(*body)
+                                                        : HtmlToPlainText(DecodeCharsetToAnsi(*body, charset));
+                     });
         m_response->showText(std::move(text), Charset::Gb18030);
         break;
     }
@@ -91,7 +102,7 @@ void TFrmMain::showResultText(const ResultType& type)
         m_response->showHexDump(FHtml);
         break;
     default:
-        m_response->showText(FHtml, Charset::Gb18030);
+        m_response->showText(m_bodyText, m_bodyTextCharset);
         break;
     }
 }
@@ -102,19 +113,29 @@ void TFrmMain::showFormattedBody()
     BodyFormatOptions options;
     options.jsonUnescape = m_response->jsonUnescape();
     auto formatted = std::make_shared<std::optional<FormattedBody>>();
-    RunWithStage(*m_inputGate, *m_statusBar, QStringLiteral("正在格式化"), FHtml->size(),
-                 [html = FHtml, type = m_responseContentType, options, formatted](const WorkProgress& progress) {
-                     *formatted = FormatBody(type, *html, Charset::Gb18030, options, progress);
+    auto formattedCharset = std::make_shared<Charset>(m_bodyTextCharset);
+    RunWithStage(*m_inputGate, *m_statusBar, QStringLiteral("正在格式化"), m_bodyText->size(),
+                 [body = m_bodyText, charset = m_bodyTextCharset, type = m_responseContentType, options, formatted,
+                  formattedCharset](const WorkProgress& progress) {
+                     // UTF-8 and the GB charsets are formatted as they came; the others from their GB18030 text,
+                     // which keeps the escapes they cannot write and reads UTF-16 too.
+                     if (charset == Charset::Utf8 || IsAnsiCharset(charset)) {
+                         *formatted = FormatBody(type, *body, charset, options, progress);
+                         return;
+                     }
+                     *formattedCharset = Charset::Gb18030;
+                     *formatted
+                         = FormatBody(type, DecodeCharsetToAnsi(*body, charset), Charset::Gb18030, options, progress);
                  });
     if (!*formatted) {
         return;
     }
     FormattedBody& result = **formatted;
     if (result.formatted) {
-        m_response->showText(std::make_shared<const std::string>(std::move(result.text)), Charset::Gb18030);
+        m_response->showText(std::make_shared<const std::string>(std::move(result.text)), *formattedCharset);
         return;
     }
-    m_response->showText(FHtml, Charset::Gb18030);
+    m_response->showText(m_bodyText, m_bodyTextCharset);
     m_response->showNote(AnsiToQString(result.note));
 }
 
@@ -132,7 +153,7 @@ void TFrmMain::showOfflinePage()
     // Without the browser plugin, its message and no progress shown for a page that will not come.
     m_response->browser();
     m_statusBar->setText(kProgressPanel, QStringLiteral("正在加载离线网页"));
-    m_response->showOfflinePage(*FHtml);
+    m_response->showOfflinePage(*m_bodyText, m_bodyTextCharset);
     if (!waitUntilInteractive()) {
         return;
     }

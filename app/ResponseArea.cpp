@@ -227,9 +227,9 @@ void ResponseArea::placeBrowser()
     browserPlace()->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
 }
 
-void ResponseArea::showOfflinePage(const std::string& html)
+void ResponseArea::showOfflinePage(const std::string& html, Charset charset)
 {
-    browser().LoadFromMemory(html);
+    browser().LoadFromMemory(html, charset);
     // Shown while it loads, so that the top of a long page is on screen long before its end is parsed.
     showBrowser();
 }

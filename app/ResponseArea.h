@@ -59,8 +59,8 @@ public:
     // The browser control, loaded on the first call; a missing or broken browser plugin throws PollinatorError with
     // the message for the user, on this and every later call.
     BrowserControl& browser();
-    // The offline page of `html`, shown while it loads.
-    void showOfflinePage(const std::string& html);
+    // The offline page of `html`, bytes in `charset`, shown while it loads.
+    void showOfflinePage(const std::string& html, Charset charset);
     void openBlankPage();
     void openLivePage(const LivePageRequest& live);
     bool pageInteractive() const;

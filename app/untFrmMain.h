@@ -44,8 +44,8 @@ public:
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // The body of the response held, as GB18030 text of the charset it is read in.
-    const std::string& html() const { return *FHtml; }
+    // The body of the response held, as GB18030 text of the charset it is read in; decoded on each call.
+    std::string html() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,8 +82,9 @@ private:
     ExchangeRequest composeRequest(const std::string& saveFileName) const;
     // Runs the engine's blocking send while the window paints, shows the bytes received and hears Esc and a close.
     void runSend(HttpEngine& engine, const std::function<void()>& send);
-    void showOutcome(ExchangeOutcome& outcome);
-    void showResponse(ExchangeOutcome& outcome);
+    // `charset`: the one decision for the body shown, which the history entry records too.
+    void showOutcome(ExchangeOutcome& outcome, const ResponseCharset& charset);
+    void showResponse(ExchangeOutcome& outcome, const ResponseCharset& charset);
     void syncResponseCookies(const ExchangeOutcome& outcome);
 
     // Result views (MainWindowViews.cpp, MainWindowLivePage.cpp).
@@ -133,8 +134,8 @@ private:
 
     // The request history (MainWindowHistory.cpp).
     void openHistoryStore(const std::filesystem::path& folder);
-    void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome, int64_t startMs,
-                        int64_t durationMs);
+    void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome,
+                        const ResponseCharset& shownCharset, int64_t startMs, int64_t durationMs);
     void showHistoryProblem();
     void mniHistoryClick();
     void restoreFromHistory(qint64 id);
@@ -145,13 +146,16 @@ private:
     void mniRequestCharsetClick(QAction* item);
     void mniUrlQueryGb18030Click(bool checked);
     // Holds the received bytes and reads them in the charset the choice gives.
-    void holdResponseBody(std::string body, const std::string& head);
-    void decodeHeldBody();
+    // The charset the choice gives a body of that Content-Type (empty for none).
+    ResponseCharset responseCharsetFor(std::string_view contentType, std::string_view body) const;
+    void holdResponseBody(std::string body, const std::string& head, const ResponseCharset& charset);
+    void chooseHeldBodyCharset();
+    void readHeldBodyIn(const ResponseCharset& charset);
     void showHeldBodyAgain();
     void encodeRequestTexts(ExchangeRequest& request) const;
 
     // Fields, in the order the window keeps them.
-    // Shared with the response view, which reads it in place.
+    // The body of the response held, as received; shared with the views, which read it in place.
     std::shared_ptr<const std::string> FHtml = std::make_shared<const std::string>();
     // The Content-Type of the response held, which tells the formatted view JSON from XML.
     std::unique_ptr<IniFile> FIniFile;
@@ -166,11 +170,13 @@ private:
     ExchangeInputGate* m_inputGate = nullptr;
     std::unique_ptr<HistoryStore> m_history;
     QPointer<TFrmHistory> m_historyWindow;
-    // The response held: the bytes as received, what its Content-Type said, and the charset FHtml is read in.
-    // Bytes read as GB18030 are FHtml itself, shared.
-    std::shared_ptr<const std::string> m_responseBytes = std::make_shared<const std::string>();
+    // What its Content-Type said, the charset FHtml is read in, and the text the views read: FHtml itself in that
+    // charset, or, for a charset that cannot be read a row at a time (ISO-2022-JP's shifts span rows), its GB18030
+    // text.
     std::string m_responseContentType;
     ResponseCharset m_responseCharset;
+    std::shared_ptr<const std::string> m_bodyText = FHtml;
+    Charset m_bodyTextCharset = Charset::Gb18030;
     ResponseCharsetChoice m_responseCharsetChoice;
     RequestCharset m_requestCharset = RequestCharset::FollowContentType;
     UrlQueryCharset m_urlQueryCharset = UrlQueryCharset::Utf8;

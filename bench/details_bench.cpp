@@ -33,19 +33,6 @@ double secondsOf(const std::function<void()>& job)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Turns of both jobs, so that a slow phase of the machine hits both alike; the median of each.
-std::pair<double, double> alternate(int rounds, const std::function<void()>& first, const std::function<void()>& second)
-{
-    std::vector<double> a, b;
-    for (int i = 0; i < rounds; ++i) {
-        a.push_back(secondsOf(first));
-        b.push_back(secondsOf(second));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
-}
-
 size_t countBytes(char*, size_t size, size_t count, void* total)
 {
     *static_cast<int64_t*>(total) += static_cast<int64_t>(size * count);
@@ -79,24 +66,50 @@ void verdict(const char* goal, bool met)
     std::printf("    goal %s: %s\n", goal, met ? "met" : "MISSED");
 }
 
+// Exchanges of both kinds in turn, one at a time and each pair in the other order, so that a busy phase of a
+// shared machine falls on both alike: in blocks of a thousand, such phases made the ratio of two equal jobs swing
+// by ten percent. The time of each kind summed over `count` pairs.
+std::pair<double, double> interleaved(int count, const std::function<void()>& first,
+                                      const std::function<void()>& second)
+{
+    double a = 0;
+    double b = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            a += secondsOf(first);
+            b += secondsOf(second);
+        } else {
+            b += secondsOf(second);
+            a += secondsOf(first);
+        }
+    }
+    return {a, b};
+}
+
 void recordingCost(const BenchSender& sender)
 {
     const int count = 2000;
+    const int rounds = 5;
     const std::string small = sender.url(100);
-    const auto run = [&](bool recorded) {
-        for (int i = 0; i < count; ++i) {
-            handleExchange(small, recorded);
-        }
-    };
-    run(true);
-    run(false);
-    const auto [withSmall, withoutSmall] = alternate(
-        5, [&] { run(true); }, [&] { run(false); });
-    std::printf("(a) %d exchanges of 100 bytes, a new handle each\n", count);
-    std::printf("    recorded     %.3f ms per exchange\n", withSmall * 1e3 / count);
-    std::printf("    not recorded %.3f ms per exchange\n", withoutSmall * 1e3 / count);
-    std::printf("    time ratio %.3f\n", withSmall / withoutSmall);
-    verdict("ratio <= 1.05", withSmall / withoutSmall <= 1.05);
+    interleaved(
+        200, [&] { handleExchange(small, true); }, [&] { handleExchange(small, false); });
+    std::printf("(a) %d exchanges of 100 bytes each way, a new handle each, in %d rounds\n", count, rounds);
+    std::vector<double> ratios;
+    double withSmall = 0;
+    double withoutSmall = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto [with, without] = interleaved(
+            count, [&] { handleExchange(small, true); }, [&] { handleExchange(small, false); });
+        std::printf("    round %d: recorded %.3f ms, not recorded %.3f ms per exchange, ratio %.3f\n", round + 1,
+                    with * 1e3 / count, without * 1e3 / count, with / without);
+        ratios.push_back(with / without);
+        withSmall += with / rounds;
+        withoutSmall += without / rounds;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("    median time ratio %.3f\n", ratio);
+    verdict("ratio <= 1.05", ratio <= 1.05);
     // The same cost against what a whole exchange of the engine takes, which records always.
     const double engine = secondsOf([&] {
         for (int i = 0; i < count; ++i) {
@@ -110,11 +123,12 @@ void recordingCost(const BenchSender& sender)
                 engine / (engine - (withSmall - withoutSmall)));
 
     const std::string large = sender.url(256 * kMiB);
-    const auto [withLarge, withoutLarge] = alternate(
-        5, [&] { handleExchange(large, true); }, [&] { handleExchange(large, false); });
-    std::printf("(b) one exchange of 256 MiB\n");
-    std::printf("    recorded     %.3f s\n    not recorded %.3f s\n    time ratio %.3f\n", withLarge, withoutLarge,
-                withLarge / withoutLarge);
+    const int largeCount = 8;
+    const auto [withLarge, withoutLarge] = interleaved(
+        largeCount, [&] { handleExchange(large, true); }, [&] { handleExchange(large, false); });
+    std::printf("(b) %d exchanges of 256 MiB each way\n", largeCount);
+    std::printf("    recorded     %.3f s\n    not recorded %.3f s\n    time ratio %.3f\n", withLarge / largeCount,
+                withoutLarge / largeCount, withLarge / withoutLarge);
     verdict("ratio <= 1.05", withLarge / withoutLarge <= 1.05);
 }
 
@@ -154,9 +168,13 @@ void gzipDecoding()
         throw std::runtime_error("the engine did not decode the whole body");
     }
     curlCompressed(url);
-    const auto [engine, curl] = alternate(
-        5, [&] { engineDecode(url); }, [&] { curlCompressed(url); });
-    std::printf("(c) a 100 MiB body sent as %.1f MB of gzip, decoded\n", sender.compressedSize() / 1e6);
+    const int count = 8;
+    auto [engine, curl] = interleaved(
+        count, [&] { engineDecode(url); }, [&] { curlCompressed(url); });
+    engine /= count;
+    curl /= count;
+    std::printf("(c) a 100 MiB body sent as %.1f MB of gzip, decoded, %d times each way\n",
+                sender.compressedSize() / 1e6, count);
     std::printf("    engine               %.3f s  %.0f MB/s decoded\n", engine, plain / engine / 1e6);
     std::printf("    curl --compressed -o /dev/null %.3f s\n", curl);
     std::printf("    time ratio engine/curl %.3f\n", engine / curl);

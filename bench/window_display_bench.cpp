@@ -1,8 +1,9 @@
 #include "ProcessMemory.h"
 #include "platform/AnsiQString.h"
+#include "platform/CharsetDecoder.h"
 #include "platform/LargeBlockMemory.h"
 #include "ui/ResponseView.h"
-#include "util/UTF8Unit.h"
+#include "util/ResponseCharset.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -16,12 +17,14 @@
 #include <string>
 #include <vector>
 
-// From the engine's body to the painted box, as the send handler does it - the UTF-8 test and decoding to the code
-// page, the response view taking the byte text and painting its first screen - against a bare
-// QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's own floor for that text. Both at the
-// text box's size in the main window, in turns in one run; the median of each, their ratio, and the peak memory the
-// path adds. Bodies of 10 MB on one line (a minified page) and of 10 MB and 100 MB of ordinary lines, ASCII and
-// UTF-8 Chinese.
+// From the engine's body to the painted box, as the send handler does it - the one charset decision (the history
+// entry records it, the view reads the body in it), the response view taking the received bytes in that charset and
+// painting its first screen - against a bare QPlainTextEdit given the same text, already in UTF-16, and painting: Qt's
+// own floor for that text (up to 100 MB; at 1 GiB it takes gigabytes and minutes). Both at the text box's size in the
+// main window, in turns in one run; the median of each, their ratio, the time until the view has counted every row (its
+// scroll bar then spans the body; the window paints meanwhile), and the peak memory the path adds against the body.
+// Bodies of 10 MB on one line (a minified page) and of 10 MB, 100 MB and 1 GiB of ordinary lines: ASCII, Chinese in
+// UTF-8 and Chinese in GB18030.
 
 namespace {
 
@@ -33,19 +36,32 @@ enum class Shape {
     Lines,
 };
 
+enum class Words {
+    Ascii,
+    Utf8Chinese,
+    Gb18030Chinese,
+};
+
+// The first screen once the body has arrived.
+constexpr double kFirstScreenGoal = 0.1;
+constexpr double kPeakGoal = 1.3;
+
 struct Case
 {
     const char* name;
     size_t size;
     Shape shape;
-    bool chinese;
-    double goalSeconds; // 0: none
+    Words words;
+    bool peakGoal; // held to kPeakGoal times the body
 };
 
-std::string MakeBody(size_t size, Shape shape, bool chinese)
+std::string MakeBody(size_t size, Shape shape, Words kind)
 {
     const std::string tag = R"(<div class="item"><a href="/item/12345">)";
-    const std::string words = chinese ? "中文网页内容测试" : "ordinary words";
+    const std::string words = kind == Words::Ascii ? "ordinary words"
+        : kind == Words::Utf8Chinese
+        ? "中文网页内容测试"
+        : "\xD6\xD0\xCE\xC4\xCD\xF8\xD2\xB3\xC4\xDA\xC8\xDD\xB2\xE2\xCA\xD4"; // the same in GB18030
     std::string body;
     body.reserve(size + 128);
     while (body.size() < size) {
@@ -56,9 +72,9 @@ std::string MakeBody(size_t size, Shape shape, bool chinese)
             body += "\r\n";
         }
     }
-    // Cut at a character boundary so the UTF-8 body stays valid.
+    // Cut where a character starts (an ASCII byte), so that the body stays valid in its charset.
     size_t end = size;
-    while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) {
+    while (end > 0 && static_cast<unsigned char>(body[end]) >= 0x80) {
         --end;
     }
     body.resize(end);
@@ -102,15 +118,23 @@ double Median(std::vector<double> values)
 }
 
 // The handler's path; `body` is what the engine hands over, moved as the handler moves it.
-void ShowAsTheHandlerDoes(std::string body, std::shared_ptr<const std::string>& html)
+void ShowAsTheHandlerDoes(std::string body, std::shared_ptr<const std::string>& held)
 {
-    if (IsUTF8String(body)) {
-        body = DecodeUTF8String(body);
-    }
-    html = std::make_shared<const std::string>(std::move(body));
+    held = std::make_shared<const std::string>(std::move(body));
+    const std::string_view contentType = "text/html";
+    const Charset charset = ChooseResponseCharset(contentType, *held, true, {}).charset;
     ResponseView& box = Shown<ResponseView>();
-    box.setBody(html, Charset::Gb18030);
+    box.setBody(held, charset);
     Paint(box);
+}
+
+// Until the view has counted every row, as the window's event loop lets it.
+void IndexFully()
+{
+    ResponseView& box = Shown<ResponseView>();
+    while (!box.indexComplete()) {
+        QApplication::processEvents();
+    }
 }
 
 void Clear()
@@ -140,42 +164,58 @@ int64_t PeakGrowthInFreshProcess(size_t index)
 // Peak resident growth of one show, the engine's body counted as added: it arrives with the exchange.
 int64_t PeakGrowthOfOneShow(const Case& c)
 {
-    std::string body = MakeBody(c.size, c.shape, c.chinese);
+    std::string body = MakeBody(c.size, c.shape, c.words);
     Shown<ResponseView>();
     const int64_t idle = CurrentMemory() - static_cast<int64_t>(body.size());
     ResetPeakMemory();
-    std::shared_ptr<const std::string> html;
-    ShowAsTheHandlerDoes(std::move(body), html);
+    std::shared_ptr<const std::string> held;
+    ShowAsTheHandlerDoes(std::move(body), held);
+    IndexFully();
     return PeakMemory() - idle;
 }
 
-void Run(const Case& c, size_t index, int rounds)
+QString Utf16Of(const std::string& body, Words words)
 {
-    const std::string body = MakeBody(c.size, c.shape, c.chinese);
-    const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
-    std::vector<double> ours, bare;
+    return DecodeCharsetToQString(body, words == Words::Gb18030Chinese ? Charset::Gb18030 : Charset::Utf8);
+}
+
+void Run(const Case& c, size_t index, int rounds, bool bare)
+{
+    const std::string body = MakeBody(c.size, c.shape, c.words);
+    const QString text = bare ? Utf16Of(body, c.words) : QString();
+    std::vector<double> ours, indexed, plain;
     for (int i = 0; i < rounds; ++i) {
         std::string copy = body; // the engine's body, outside the timing
-        std::shared_ptr<const std::string> html;
-        ours.push_back(SecondsOf([&] { ShowAsTheHandlerDoes(std::move(copy), html); }));
+        std::shared_ptr<const std::string> held;
+        const Clock::time_point start = Clock::now();
+        ShowAsTheHandlerDoes(std::move(copy), held);
+        ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        IndexFully();
+        indexed.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         Clear();
-        bare.push_back(SecondsOf([&] {
-            QPlainTextEdit& plain = Shown<QPlainTextEdit>();
-            plain.setPlainText(text);
-            Paint(plain);
-        }));
-        Clear();
+        if (bare) {
+            plain.push_back(SecondsOf([&] {
+                QPlainTextEdit& box = Shown<QPlainTextEdit>();
+                box.setPlainText(text);
+                Paint(box);
+            }));
+            Clear();
+        }
     }
     const int64_t growth = PeakGrowthInFreshProcess(index);
     const double ourMedian = Median(ours);
-    const double bareMedian = Median(bare);
-    std::printf("%-22s ours %7.3f s  bare QPlainTextEdit %7.3f s  ratio %.2f  peak added %6.1f MB (%.2f x body)",
-                c.name, ourMedian, bareMedian, ourMedian / bareMedian, growth / 1e6,
-                static_cast<double>(growth) / static_cast<double>(body.size()));
-    if (c.goalSeconds > 0) {
-        std::printf("  goal <= %.1f s: %s", c.goalSeconds, ourMedian <= c.goalSeconds ? "met" : "MISSED");
+    const double peak = static_cast<double>(growth) / static_cast<double>(body.size());
+    std::printf("%-24s first screen %7.3f s (goal <= %.1f s: %s)  all rows %7.3f s", c.name, ourMedian,
+                kFirstScreenGoal, ourMedian <= kFirstScreenGoal ? "met" : "MISSED", Median(indexed));
+    if (bare) {
+        const double bareMedian = Median(plain);
+        std::printf("  bare QPlainTextEdit %7.3f s  ratio %.3f", bareMedian, ourMedian / bareMedian);
     }
-    std::printf("\n");
+    std::printf("  peak added %7.1f MB (%.2f x body", growth / 1e6, peak);
+    if (c.peakGoal) {
+        std::printf(", goal <= %.1f: %s", kPeakGoal, peak <= kPeakGoal ? "met" : "MISSED");
+    }
+    std::printf(")\n");
     std::fflush(stdout);
 }
 
@@ -187,22 +227,32 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    constexpr size_t kGiB = size_t(1) << 30;
     const Case cases[] = {
-        {"one_line_10MB_ascii", 10 * kMB, Shape::OneLine, false, 0.3},
-        {"one_line_10MB_chinese", 10 * kMB, Shape::OneLine, true, 0.3},
-        {"lines_10MB_ascii", 10 * kMB, Shape::Lines, false, 0},
-        {"lines_10MB_chinese", 10 * kMB, Shape::Lines, true, 0},
-        {"lines_100MB_ascii", 100 * kMB, Shape::Lines, false, 2.0},
-        {"lines_100MB_chinese", 100 * kMB, Shape::Lines, true, 2.0},
+        {"one_line_10MB_ascii", 10 * kMB, Shape::OneLine, Words::Ascii, false},
+        {"one_line_10MB_utf8", 10 * kMB, Shape::OneLine, Words::Utf8Chinese, false},
+        {"lines_10MB_ascii", 10 * kMB, Shape::Lines, Words::Ascii, false},
+        {"lines_10MB_utf8", 10 * kMB, Shape::Lines, Words::Utf8Chinese, false},
+        {"lines_100MB_ascii", 100 * kMB, Shape::Lines, Words::Ascii, true},
+        {"lines_100MB_utf8", 100 * kMB, Shape::Lines, Words::Utf8Chinese, true},
+        {"lines_100MB_gb18030", 100 * kMB, Shape::Lines, Words::Gb18030Chinese, true},
+        {"lines_1GiB_ascii", kGiB, Shape::Lines, Words::Ascii, true},
+        {"lines_1GiB_utf8", kGiB, Shape::Lines, Words::Utf8Chinese, true},
+        {"lines_1GiB_gb18030", kGiB, Shape::Lines, Words::Gb18030Chinese, true},
     };
     if (argc == 3 && std::string(argv[1]) == "--peak") {
         std::printf("%lld\n", static_cast<long long>(PeakGrowthOfOneShow(cases[std::stoul(argv[2])])));
         return 0;
     }
     g_program = argv[0];
+    // An argument runs the cases whose name holds it ("100MB", "1GiB", "utf8").
+    const std::string only = argc == 2 ? argv[1] : "";
     std::printf("peak added: resident memory above what the process held before, the engine's body included\n");
     for (size_t i = 0; i < std::size(cases); ++i) {
-        Run(cases[i], i, cases[i].size > 50 * kMB ? 3 : 5);
+        if (std::string(cases[i].name).find(only) == std::string::npos) {
+            continue;
+        }
+        Run(cases[i], i, cases[i].size > 50 * kMB ? 3 : 5, cases[i].size <= 100 * kMB);
     }
     return 0;
 }

@@ -596,15 +596,37 @@ std::u16string DecodeCharsetToUtf16(std::string_view bytes, Charset charset)
     return text;
 }
 
-QString DecodeCharsetToQString(std::string_view bytes, Charset charset)
+size_t DecodeCharsetPart(std::string_view bytes, Charset charset, char16_t* out)
+{
+    return decodeText(bytes, charset, out);
+}
+
+namespace {
+
+template <typename Decode>
+QString decodeToQString(std::string_view bytes, Decode decode)
 {
     QString text(static_cast<qsizetype>(bytes.size() + 1), Qt::Uninitialized);
-    text.truncate(static_cast<qsizetype>(DecodeCharset(bytes, charset, reinterpret_cast<char16_t*>(text.data()))));
+    text.truncate(static_cast<qsizetype>(decode(bytes, reinterpret_cast<char16_t*>(text.data()))));
     // Two-byte charsets fill half the room; giving the rest back is a cheap realloc.
     if (text.capacity() - text.size() > 4096) {
         text.squeeze();
     }
     return text;
+}
+
+} // namespace
+
+QString DecodeCharsetToQString(std::string_view bytes, Charset charset)
+{
+    return decodeToQString(bytes,
+                           [charset](std::string_view in, char16_t* out) { return DecodeCharset(in, charset, out); });
+}
+
+QString DecodeCharsetPartToQString(std::string_view bytes, Charset charset)
+{
+    return decodeToQString(bytes,
+                           [charset](std::string_view in, char16_t* out) { return decodeText(in, charset, out); });
 }
 
 std::string DecodeCharsetToAnsi(std::string_view bytes, Charset charset)

@@ -86,6 +86,10 @@ void CurlExchangeRecorder::clear()
 
 int CurlExchangeRecorder::receive(CURL* handle, curl_infotype type, char* data, size_t size, void* recorder)
 {
+    // libcurl's own lines, the bodies received and the TLS records, most of the calls, have no place in the record.
+    if (type != CURLINFO_HEADER_OUT && type != CURLINFO_HEADER_IN && type != CURLINFO_DATA_OUT) {
+        return 0;
+    }
     auto* self = static_cast<CurlExchangeRecorder*>(recorder);
     try {
         const std::string_view bytes(data, size);

@@ -3,6 +3,7 @@
 #include "platform/CertificateAuthorities.h"
 #include "platform/ContentDecoding.h"
 #include "platform/CurlErrorMessage.h"
+#include "platform/LargeBlockMemory.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
@@ -363,6 +364,7 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
                 = announced > m_bodyLimit / kDecodedGrowthGuess ? m_bodyLimit : announced * kDecodedGrowthGuess;
             const int64_t expected = m_decoding && !m_head.header("Content-Encoding").empty() ? roomy : announced;
             m_body.reserve(static_cast<size_t>(expected));
+            AdviseHugePages(m_body.data(), m_body.capacity());
         }
     }
     m_idleWatch.restart();
@@ -373,9 +375,22 @@ void CurlHttpEngine::storeBody(const char* data, size_t size)
             m_bodyTooLarge = true;
             return;
         }
+        makeRoomInBody(size);
         m_body.append(data, size);
     }
     m_size += static_cast<int64_t>(size);
+}
+
+// Doubling as std::string does, but each new block asks for huge pages: a body without a length, or one that
+// outgrows its guess, then costs as few faults as one reserved up front.
+void CurlHttpEngine::makeRoomInBody(size_t size)
+{
+    if (m_body.capacity() - m_body.size() >= size) {
+        return;
+    }
+    const size_t limit = static_cast<size_t>(m_bodyLimit);
+    m_body.reserve(std::max(m_body.size() + size, std::min(m_body.capacity() * 2, limit)));
+    AdviseHugePages(m_body.data(), m_body.capacity());
 }
 
 int CurlHttpEngine::watchProgress(void* engine, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow)

@@ -69,6 +69,7 @@ private:
     std::string withoutProxyCredentials(std::string detail) const;
     void clearResponse();
     void storeBody(const char* data, size_t size);
+    void makeRoomInBody(size_t size);
     [[noreturn]] void failTransfer(CURLcode code);
 
     CurlHandle m_curl;

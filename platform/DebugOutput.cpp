@@ -1,6 +1,7 @@
 #include "platform/DebugOutput.h"
 
 #include "platform/AnsiQString.h"
+#include "platform/CharsetDecoder.h"
 
 #include <QLoggingCategory>
 
@@ -14,4 +15,9 @@ void OutputDebugStringA(std::string_view text)
 {
     // The macro converts only when the category is enabled: a large response costs nothing otherwise.
     qCDebug(lcDebugOutput).noquote() << AnsiToQString(text);
+}
+
+void OutputDebugStringA(std::string_view bytes, Charset charset)
+{
+    qCDebug(lcDebugOutput).noquote() << DecodeCharsetToQString(bytes, charset);
 }

@@ -255,7 +255,8 @@ size_t RegexFinder::byteOffsetOfUnit(std::string_view piece, size_t unit) const
     char16_t units[8];
     for (size_t seen = 0; at < piece.size() && seen < unit;) {
         const size_t length = CharacterLengthAt(m_charset, bytes + at, piece.size() - at);
-        seen += DecodeCharset(piece.substr(at, length), m_charset, units);
+        // Past the piece's start a byte-order mark is a character, as the piece's decoding reads it.
+        seen += DecodeCharsetPart(piece.substr(at, length), m_charset, units);
         at += length;
     }
     return at;

@@ -174,7 +174,10 @@ const ResponseView::Row& ResponseView::row(size_t index) const
     row.start = m_source->rowStart(index);
     row.textEnd = std::max(row.start, TextEnd(*m_source, index));
     std::string scratch;
-    row.text = DecodeCharsetToQString(m_source->bytes(row.start, row.textEnd, scratch), m_source->charset());
+    // A byte-order mark is no text only at the very start; further on it is a character of the row.
+    const std::string_view bytes = m_source->bytes(row.start, row.textEnd, scratch);
+    row.text = row.start == 0 ? DecodeCharsetToQString(bytes, m_source->charset())
+                              : DecodeCharsetPartToQString(bytes, m_source->charset());
     row.layout = std::make_unique<QTextLayout>(row.text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -222,7 +225,9 @@ std::pair<uint64_t, int> WalkRow(const LineSource& source, uint64_t start, uint6
     int chars = 0;
     while (at < bytes.size() && !stop(at, chars)) {
         const size_t length = CharsetUnitLength(bytes, at, charset);
-        chars += static_cast<int>(DecodeCharset(bytes.substr(at, length), charset, units));
+        const std::string_view unit = bytes.substr(at, length);
+        chars += static_cast<int>(start + at == 0 ? DecodeCharset(unit, charset, units)
+                                                  : DecodeCharsetPart(unit, charset, units));
         at += length;
     }
     return {start + at, chars};

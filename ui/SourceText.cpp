@@ -28,7 +28,9 @@ void DecodeRange(const LineSource& source, uint64_t from, uint64_t to, Take take
         const uint64_t end = hardEnd == to ? to : from + CharsetSafeCut(tail, 0, hardEnd - from, source.charset());
         const std::string_view chunk = tail.substr(0, end - from);
         units.resize(chunk.size() + 1);
-        const size_t count = DecodeCharset(chunk, source.charset(), units.data());
+        // A byte-order mark is no text only at the source's start.
+        const size_t count = from == 0 ? DecodeCharset(chunk, source.charset(), units.data())
+                                       : DecodeCharsetPart(chunk, source.charset(), units.data());
         take(QStringView(units.data(), static_cast<qsizetype>(count)));
         from = end;
     }

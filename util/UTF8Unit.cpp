@@ -3,7 +3,9 @@
 #include "util/fast/Utf8Decoder.h"
 #include "util/fast/Utf8Validator.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 StringList SplitString(std::string_view text, std::string_view delimiter)
 {
@@ -60,8 +62,13 @@ std::string JoinStrings(const StringList& list, uint32_t first, uint32_t last)
 
 bool IsUTF8String(std::string_view text)
 {
+    // A large body is checked in pieces of a few megabytes at least, on up to eight threads.
+    constexpr size_t kPieceBytes = size_t(4) << 20;
+    constexpr unsigned kMostThreads = 8;
     static const utf8::Validator validator = utf8::FastestValidator();
-    return validator(text);
+    static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    const auto pieces = static_cast<unsigned>(std::min<size_t>(threads, text.size() / kPieceBytes));
+    return pieces > 1 ? utf8::IsUtf8OnThreads(text, validator, pieces) : validator(text);
 }
 
 std::string DecodeUTF8String(std::string_view text)

@@ -78,6 +78,7 @@ TEST_P(ResponseCharsets, ShowTheTextAndNameTheCharsetInBothRules)
     fetch(c.contentType, c.body);
     EXPECT_EQ(shown(), Utf8(c.automaticText));
     EXPECT_EQ(charset(), Utf8(c.automaticCharset));
+    EXPECT_EQ(mainWindow().mmoHtml()->source().size(), c.body.size()) << "the box reads the bytes as received";
 
     mainWindow().pickResponseCharset("declared");
     EXPECT_EQ(shown(), Utf8(c.declaredText));
@@ -183,6 +184,16 @@ TEST_F(Charsets, AChosenCharsetReadsTheHeldBodyAtOnceAndStaysForTheNextSends)
         << "back to today's rule, the body is GB18030 as it came";
     EXPECT_EQ(requestCount(), 2U);
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(Charsets, ShiftedIso2022JpIsShownFromItsWholeDecoding)
+{
+    // Its shifts can stand rows before the bytes they govern, so the box shows the text decoded as a whole.
+    fetch("text/plain; charset=iso-2022-jp", "\x1B$BF|K\\\x1B(B\r\n\x1B$B8l\x1B(B");
+    EXPECT_EQ(shown(), QStringLiteral("日本\r\n語"));
+    EXPECT_EQ(charset(), QStringLiteral("ISO-2022-JP · Content-Type"));
+    mainWindow().pickResultType(kPlainText);
+    EXPECT_EQ(shown(), QStringLiteral("日本語")) << "a line break between Chinese characters is no space";
 }
 
 TEST_F(Charsets, AChoiceWithoutAResponseOnlyStaysForTheNextSend)

@@ -181,8 +181,8 @@ public:
     bool browserShown() const { return browserPlace()->isVisible(); }
     // The charset the response text is read in, and why, as the status bar names it.
     QString charsetShown() const { return statusPanelText(kCharsetPanel); }
-    // The response the window holds, as its views show it.
-    const std::string& heldHtml() const { return m_window->html(); }
+    // The response the window holds, as its views show it, in GB18030.
+    std::string heldHtml() const { return m_window->html(); }
 
     // The header table as name/value byte pairs.
     HeaderRows headerRows() const { return lvwHeaders()->rows(); }

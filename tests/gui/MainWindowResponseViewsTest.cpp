@@ -220,6 +220,11 @@ TEST_F(ResponseViews, HexDumpShowsTheBytesAndCopiesTheDump)
     receive("AB");
     EXPECT_EQ(mainWindow().responseText(),
               QStringLiteral("00000000  41 42") + QString(45, QLatin1Char(' ')) + QStringLiteral("AB\n"));
+
+    // A UTF-8 body shows its own bytes, not those of the text it reads as.
+    receive("\xE4\xB8\xAD", "text/plain; charset=utf-8");
+    EXPECT_EQ(mainWindow().responseText(),
+              QStringLiteral("00000000  e4 b8 ad") + QString(42, QLatin1Char(' ')) + QStringLiteral("...\n"));
 }
 
 TEST_F(ResponseViews, HexDumpWithNothingHeldSendsFirst)

@@ -200,6 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"NothingSelectedCopiesNothing", kCrLfText, Charset::Utf8, [](ViewDriver&) {}, QString()}),
     [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
+TEST(ResponseView, AByteOrderMarkPastTheStartIsACharacterOfItsRow)
+{
+    // Text joined from several files keeps their marks: U+FEFF (no width) inside a row and at a row's start; only
+    // the one at the very start is no text.
+    const std::string mark = "\xEF\xBB\xBF";
+    ViewDriver with(mark + "ab cd" + mark + "ef gh\r\n" + mark + "x", Charset::Utf8);
+    ViewDriver without("ab cdef gh\r\nx", Charset::Utf8);
+    EXPECT_EQ(with.pointOf("gh"), without.pointOf("gh")) << "the caret stands where the character is drawn";
+    with.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(with.copied(), QString::fromUtf8("ab cd\uFEFFef gh\r\n\uFEFFx"));
+}
+
 TEST(ResponseView, MouseWheelAndPageKeysScroll)
 {
     std::string body;

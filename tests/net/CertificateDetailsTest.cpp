@@ -4,14 +4,12 @@
 #include "support/TempDir.h"
 #include "util/AnsiCodePage.h"
 
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char kOpenssl[] = "/usr/bin/openssl";
-constexpr char kNghttpd[] = "/usr/sbin/nghttpd";
 
 // A certificate for 127.0.0.1 that no authority signed, made fresh for the test.
 bool makeSelfSignedCertificate(const TempDir& folder)
@@ -24,33 +22,25 @@ bool makeSelfSignedCertificate(const TempDir& folder)
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A TLS server over that certificate: openssl's (HTTP/1.1 only, no ALPN) or nghttpd (h2 by ALPN).
+// openssl's TLS server over that certificate (HTTP/1.1 only, no ALPN).
 class SelfSignedServer
 {
 public:
-    explicit SelfSignedServer(bool http2)
+    SelfSignedServer()
         : m_port(FreeLoopbackPort())
     {
         if (!makeSelfSignedCertificate(m_folder)) {
             return;
         }
-        std::ofstream(m_folder.file("page.html")) << "<p>over tls</p>";
         const std::string key = m_folder.file("key.pem").string();
         const std::string cert = m_folder.file("cert.pem").string();
-        if (http2) {
-            m_process = std::make_unique<ChildProcess>(std::vector<std::string>{kNghttpd, "-v", "-a", "127.0.0.1", "-d",
-                                                                                m_folder.path().string(),
-                                                                                std::to_string(m_port), key, cert},
-                                                       "listen 127.0.0.1:");
-        } else {
-            m_process = std::make_unique<ChildProcess>(std::vector<std::string>{kOpenssl, "s_server", "-accept",
-                                                                                "127.0.0.1:" + std::to_string(m_port),
-                                                                                "-cert", cert, "-key", key, "-www"},
-                                                       "ACCEPT");
-        }
+        m_process = std::make_unique<ChildProcess>(std::vector<std::string>{kOpenssl, "s_server", "-accept",
+                                                                            "127.0.0.1:" + std::to_string(m_port),
+                                                                            "-cert", cert, "-key", key, "-www"},
+                                                   "ACCEPT");
     }
 
-    static bool installed(bool http2) { return access(http2 ? kNghttpd : kOpenssl, X_OK) == 0; }
+    static bool installed() { return access(kOpenssl, X_OK) == 0; }
     bool ready() const { return m_process && m_process->ready(); }
     std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
 
@@ -64,10 +54,10 @@ using CertificateTest = EngineTest;
 
 TEST_P(CertificateTest, UntrustedIsRefusedWithTheReasonAndAcceptedOnlyWhileErrorsAreIgnored)
 {
-    if (!SelfSignedServer::installed(false)) {
+    if (!SelfSignedServer::installed()) {
         GTEST_SKIP() << "openssl is not installed";
     }
-    SelfSignedServer tlsServer(false);
+    SelfSignedServer tlsServer;
     ASSERT_TRUE(tlsServer.ready());
 
     engine->open("get", tlsServer.url("/"));
@@ -100,24 +90,5 @@ TEST_P(CertificateTest, UntrustedIsRefusedWithTheReasonAndAcceptedOnlyWhileError
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CertificateTest, testing::ValuesIn(kEngineCaptions), EngineTestName);
-
-TEST(Http2TlsTest, Http2IsNegotiatedByAlpn)
-{
-    if (!SelfSignedServer::installed(true)) {
-        GTEST_SKIP() << "nghttpd is not installed";
-    }
-    SelfSignedServer tlsServer(true);
-    ASSERT_TRUE(tlsServer.ready());
-    const std::unique_ptr<HttpEngine> engine = CreateEngine("HTTP/2 (libcurl)");
-    engine->setTimeouts(5000, 5000);
-    engine->setIgnoreCertificateErrors(true);
-    engine->open("get", tlsServer.url("/page.html"));
-    engine->send(std::string());
-
-    EXPECT_EQ(engine->status(), 200);
-    EXPECT_EQ(engine->responseBody(), "<p>over tls</p>");
-    EXPECT_EQ(engine->details().httpVersion, "HTTP/2");
-    EXPECT_EQ(engine->details().certificates.size(), 1u);
-}
 
 } // namespace

@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& readyMarker)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& readyMarker, bool keepOutput)
 {
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) {
@@ -39,11 +39,36 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
     while (m_pid > 0 && !m_ready && fgets(line, sizeof(line), m_output)) {
         m_ready = std::string(line).find(readyMarker) != std::string::npos;
     }
-    // Keep reading, so that the program never blocks on a full pipe.
-    m_drain = std::thread([this] {
-        char rest[4096];
-        while (fgets(rest, sizeof(rest), m_output)) { }
-    });
+    m_drain = std::thread([this, keepOutput] { drain(keepOutput); });
+}
+
+// Keeps reading, so that the program never blocks on a full pipe.
+void ChildProcess::drain(bool keepOutput)
+{
+    char rest[4096];
+    while (fgets(rest, sizeof(rest), m_output)) {
+        if (keepOutput) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_kept += rest;
+        }
+        m_printed.notify_all();
+    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    m_printed.notify_all();
+}
+
+std::string ChildProcess::output() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_kept;
+}
+
+bool ChildProcess::waitForOutput(const std::function<bool(const std::string&)>& done, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_printed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(m_kept) || m_ended; })
+        && done(m_kept);
 }
 
 ChildProcess::~ChildProcess()

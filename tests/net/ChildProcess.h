@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -11,7 +14,8 @@
 class ChildProcess
 {
 public:
-    ChildProcess(const std::vector<std::string>& argv, const std::string& readyMarker);
+    // `keepOutput`: what it prints after the ready line is kept for output() and waitForOutput().
+    ChildProcess(const std::vector<std::string>& argv, const std::string& readyMarker, bool keepOutput = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -19,10 +23,22 @@ public:
     // False when it ended, or never started, before it printed the marker.
     bool ready() const { return m_ready; }
 
+    // What it printed after the ready line, so far.
+    std::string output() const;
+    // True once `done` holds for that output, tried as each line comes; false when the program ends or the
+    // time runs out first.
+    bool waitForOutput(const std::function<bool(const std::string&)>& done, int timeoutMs) const;
+
 private:
+    void drain(bool keepOutput);
+
     pid_t m_pid = -1;
     FILE* m_output = nullptr;
     bool m_ready = false;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_printed;
+    std::string m_kept;
+    bool m_ended = false;
     std::thread m_drain;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -110,6 +111,29 @@ TEST_P(DecodingTest, UndecodableBodiesEndInAClearError)
         EXPECT_NE(message.find(fresh.url("/")), std::string::npos) << AnsiToUtf8(message);
         EXPECT_TRUE(engine->responseBody().empty());
     }
+}
+
+// Without a length the body grows block by block, well past the size where it asks for huge pages.
+TEST_P(DecodingTest, ALargeBodyWithoutALengthArrivesWhole)
+{
+    static const std::string plain = [] {
+        std::string text;
+        for (int64_t i = 0; text.size() < 24u * 1024u * 1024u; ++i) {
+            text += "<tr><td>" + std::to_string(i * 7919 % 100003) + "</td></tr>\n";
+        }
+        return text;
+    }();
+    static const std::string packed = compressed("gzip", plain);
+    ASSERT_FALSE(packed.empty());
+    std::ostringstream size;
+    size << std::hex << packed.size();
+    server.respondWith("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + size.str()
+                       + "\r\n" + packed + "\r\n0\r\n\r\n");
+    engine->open("get", server.url("/"));
+    engine->setRequestHeader("Accept-Encoding", "gzip");
+    engine->send(std::string());
+    EXPECT_EQ(engine->responseSize(), static_cast<int64_t>(plain.size()));
+    EXPECT_TRUE(engine->responseBody() == plain);
 }
 
 // A small body that decodes to far more than the display may hold stops at the display's limit.

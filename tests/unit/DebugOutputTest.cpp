@@ -45,4 +45,14 @@ TEST_F(DebugOutput, EnabledCategoryCarriesTheTextAsItIs)
     EXPECT_EQ(g_seen, QStringList{QStringLiteral("<p>中文 \"quoted\"</p>\r\n")});
 }
 
+TEST_F(DebugOutput, BytesOfAnyCharsetAreDecodedOnlyWhenEnabled)
+{
+    OutputDebugStringA("\xE4\xB8\xAD", Charset::Utf8);
+    EXPECT_TRUE(g_seen.isEmpty());
+    QLoggingCategory::setFilterRules(QStringLiteral("pollinator.debugoutput.debug=true"));
+    OutputDebugStringA("<p>\xE4\xB8\xAD</p>", Charset::Utf8);
+    OutputDebugStringA("\xA4\xA4", Charset::Big5);
+    EXPECT_EQ(g_seen, (QStringList{QStringLiteral("<p>中</p>"), QStringLiteral("中")}));
+}
+
 } // namespace

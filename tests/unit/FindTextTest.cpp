@@ -66,6 +66,16 @@ TEST(RegexFinder, MapsMatchesToByteOffsetsInEachCharset)
     }
 }
 
+TEST(RegexFinder, ReadsAByteOrderMarkWithinALineAsACharacter)
+{
+    // Text joined from several files keeps their marks: U+FEFF before "cd" and at the second line's start.
+    const std::string body = "ab\xEF\xBB\xBF"
+                             "cd gh\n\xEF\xBB\xBF"
+                             "gh";
+    const RegexFinder finder(qs("gh"), Charset::Utf8, {true, false});
+    EXPECT_EQ(offsets(finder.matchesIn(body, 0, body.size())), (std::vector<size_t>{8, 2, 14, 2}));
+}
+
 TEST(RegexFinder, FoldsUnicodeCaseAndKeepsToWholeWords)
 {
     const std::string body = u8"Дом дом ДОМик\nstraße";

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// Every block-wise form must answer exactly as the byte walk, whatever the bytes and wherever a
-// sequence falls relative to the vectors and blocks.
+// Every block-wise form, and the test in pieces on threads, must answer exactly as the byte walk, whatever the bytes
+// and wherever a sequence falls relative to the vectors, blocks and pieces.
 
 namespace {
 
@@ -27,6 +27,9 @@ void PrintTo(const Form& form, std::ostream* out)
 std::vector<Form> formsOnThisMachine()
 {
     std::vector<Form> forms = {{"Dispatched", [](std::string_view text) { return IsUTF8String(text); }}};
+    // Pieces on threads, cut wherever the sizes put them: sequences and broken runs fall across every cut.
+    forms.push_back({"ThreePieces",
+                     [](std::string_view text) { return utf8::IsUtf8OnThreads(text, utf8::FastestValidator(), 3); }});
 #ifdef POLLINATOR_UTF8_X86
     forms.push_back({"Sse2", utf8::IsUtf8Sse2});
     if (utf8::CpuHasAvx2()) {

@@ -29,4 +29,9 @@ bool CpuHasAvx2();
 // The fastest form this processor runs.
 Validator FastestValidator();
 
+// The same answer as `validator` gives, from `pieces` stretches of the text checked at once on as many threads, each
+// starting where a character starts (util/fast/Utf8ValidatorThreads.cpp). Where no thread can be had, a piece is
+// checked on the calling thread.
+bool IsUtf8OnThreads(std::string_view text, Validator validator, unsigned pieces);
+
 } // namespace utf8
