@@ -1,6 +1,8 @@
 #include "ui/ResponseView.h"
 
 #include "platform/CharsetDecoder.h"
+#include "platform/CharsetUnitCount.h"
+#include "ui/CharacterOffsets.h"
 #include "ui/ResponseViewAccessible.h"
 #include "ui/SourceText.h"
 #include "util/CharsetUnits.h"
@@ -31,42 +33,9 @@ constexpr uint64_t kSliceBytes = uint64_t(8) << 20;
 constexpr uint64_t kKeptChars = uint64_t(256) << 10;
 constexpr int kMargin = 4;
 
-bool IsBreakByte(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
 bool IsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark();
-}
-
-// The end of a row's text before its line break (CR LF, LF or CR).
-uint64_t TextEnd(const LineSource& source, size_t row)
-{
-    const uint64_t start = source.rowStart(row);
-    uint64_t end = source.rowEnd(row);
-    std::string scratch;
-    const bool utf16 = source.charset() == Charset::Utf16Le || source.charset() == Charset::Utf16Be;
-    const uint64_t width = utf16 ? 2 : 1;
-    const auto breakAt = [&](uint64_t at) {
-        const std::string_view unit = source.bytes(at, at + width, scratch);
-        if (!utf16) {
-            return IsBreakByte(unit[0]) ? unit[0] : '\0';
-        }
-        const char low = unit[source.charset() == Charset::Utf16Le ? 0 : 1];
-        const char high = unit[source.charset() == Charset::Utf16Le ? 1 : 0];
-        return high == 0 && IsBreakByte(low) ? low : '\0';
-    };
-    if (end >= start + width && breakAt(end - width) == '\n') {
-        end -= width;
-        if (end >= start + width && breakAt(end - width) == '\r') {
-            end -= width;
-        }
-    } else if (end >= start + width && breakAt(end - width) == '\r') {
-        end -= width;
-    }
-    return end;
 }
 
 } // namespace
@@ -93,7 +62,7 @@ ResponseView::~ResponseView() = default;
 
 void ResponseView::setBody(std::shared_ptr<const std::string> body, Charset charset)
 {
-    auto index = std::make_shared<LineIndex>(std::move(body), charset);
+    auto index = std::make_shared<LineIndex>(std::move(body), charset, &CountCharsetUnits);
     index->extend(kFirstSliceBytes);
     startSource(index);
     m_index = index;
@@ -172,7 +141,7 @@ const ResponseView::Row& ResponseView::row(size_t index) const
     }
     Row row;
     row.start = m_source->rowStart(index);
-    row.textEnd = std::max(row.start, TextEnd(*m_source, index));
+    row.textEnd = std::max(row.start, RowTextEnd(*m_source, index));
     std::string scratch;
     row.text = DecodeCharsetToQString(m_source->bytes(row.start, row.textEnd, scratch), m_source->charset());
     row.layout = std::make_unique<QTextLayout>(row.text, font());
@@ -549,7 +518,7 @@ void ResponseView::offerSelection() const
 uint64_t ResponseView::nextUnit(uint64_t offset) const
 {
     const size_t index = m_source->rowAt(offset);
-    const uint64_t textEnd = TextEnd(*m_source, index);
+    const uint64_t textEnd = RowTextEnd(*m_source, index);
     if (offset >= textEnd) {
         return index + 1 < m_source->rowCount() ? m_source->rowEnd(index) : m_source->size();
     }
@@ -569,7 +538,7 @@ uint64_t ResponseView::previousUnit(uint64_t offset) const
     if (offset == start) {
         --index;
         start = m_source->rowStart(index);
-        const uint64_t textEnd = TextEnd(*m_source, index);
+        const uint64_t textEnd = RowTextEnd(*m_source, index);
         if (textEnd < offset) {
             return textEnd;
         }
@@ -589,7 +558,7 @@ uint64_t ResponseView::previousUnit(uint64_t offset) const
 uint64_t ResponseView::lineStart(uint64_t offset) const
 {
     size_t index = m_source->rowAt(offset);
-    while (index > 0 && TextEnd(*m_source, index - 1) == m_source->rowEnd(index - 1)) {
+    while (index > 0 && RowTextEnd(*m_source, index - 1) == m_source->rowEnd(index - 1)) {
         --index;
     }
     return m_source->rowStart(index);
@@ -598,10 +567,10 @@ uint64_t ResponseView::lineStart(uint64_t offset) const
 uint64_t ResponseView::lineEnd(uint64_t offset) const
 {
     size_t index = m_source->rowAt(offset);
-    while (index + 1 < m_source->rowCount() && TextEnd(*m_source, index) == m_source->rowEnd(index)) {
+    while (index + 1 < m_source->rowCount() && RowTextEnd(*m_source, index) == m_source->rowEnd(index)) {
         ++index;
     }
-    return TextEnd(*m_source, index);
+    return RowTextEnd(*m_source, index);
 }
 
 ByteRange ResponseView::wordAt(uint64_t offset) const
@@ -630,11 +599,16 @@ void ResponseView::tellScreenReader()
         return;
     }
     const ByteRange chosen = selection();
-    const auto toInt = [](uint64_t offset) { return static_cast<int>(std::min<uint64_t>(offset, INT32_MAX)); };
-    QAccessibleTextCursorEvent cursor(this, toInt(m_caret));
+    // A screen reader counts characters: UTF-16 units of the decoded text.
+    const auto toInt = [this](uint64_t offset) {
+        return static_cast<int>(std::min<uint64_t>(UnitOfByte(*m_source, offset), INT32_MAX));
+    };
+    const int caret = toInt(m_caret);
+    QAccessibleTextCursorEvent cursor(this, caret);
     QAccessible::updateAccessibility(&cursor);
-    QAccessibleTextSelectionEvent selected(this, toInt(chosen.from), toInt(chosen.to));
-    selected.setCursorPosition(toInt(m_caret));
+    QAccessibleTextSelectionEvent selected(this, m_caret == chosen.from ? caret : toInt(chosen.from),
+                                           m_caret == chosen.to ? caret : toInt(chosen.to));
+    selected.setCursorPosition(caret);
     QAccessible::updateAccessibility(&selected);
 }
 

@@ -1,6 +1,6 @@
 #include "ui/SourceText.h"
 
-#include "platform/CharsetDecoder.h"
+#include "platform/CharsetUnitCount.h"
 #include "util/CharsetUnits.h"
 
 #include <QVariant>
@@ -28,7 +28,8 @@ void DecodeRange(const LineSource& source, uint64_t from, uint64_t to, Take take
         const uint64_t end = hardEnd == to ? to : from + CharsetSafeCut(tail, 0, hardEnd - from, source.charset());
         const std::string_view chunk = tail.substr(0, end - from);
         units.resize(chunk.size() + 1);
-        const size_t count = DecodeCharset(chunk, source.charset(), units.data());
+        // Only the text's own start may hold a byte-order mark that is no text.
+        const size_t count = DecodeCharsetPart(chunk, source.charset(), from == 0, units.data());
         take(QStringView(units.data(), static_cast<qsizetype>(count)));
         from = end;
     }
