@@ -15,15 +15,17 @@ constexpr uint64_t kBytesPerUnit = 8;
 
 using UnitSpan = LineSource::UnitSpan;
 
-// The units of the stretch's bytes before `offset` (within the stretch).
+// The units of the stretch's bytes before `offset` (within the stretch): all of them but those of the bytes from
+// `offset` on. Counted from the back, as a character starts afresh at `offset`, while the bytes before it may end in
+// a sequence cut short that the decoder would read otherwise.
 uint64_t UnitsInto(const LineSource& source, const UnitSpan& span, uint64_t offset)
 {
     if (IsSingleByteCharset(source.charset())) {
         return offset - span.from;
     }
     std::string scratch;
-    const std::string_view bytes = source.bytes(span.from, offset, scratch);
-    return CountCharsetUnits(bytes, source.charset(), span.from == 0);
+    const std::string_view bytes = source.bytes(offset, span.to, scratch);
+    return span.units - std::min(span.units, CountCharsetUnits(bytes, source.charset(), offset == 0));
 }
 
 } // namespace
@@ -56,8 +58,7 @@ uint64_t ByteOfUnit(const LineSource& source, uint64_t unit)
     size_t high = starts.size();
     while (high - low > 1) {
         const size_t middle = low + (high - low) / 2;
-        const uint64_t units = CountCharsetUnits(bytes.substr(0, starts[middle]), source.charset(), span.from == 0);
-        if (units <= goal) {
+        if (UnitsInto(source, span, span.from + starts[middle]) <= goal) {
             low = middle;
         } else {
             high = middle;

@@ -33,6 +33,11 @@ constexpr uint64_t kSliceBytes = uint64_t(8) << 20;
 constexpr uint64_t kKeptChars = uint64_t(256) << 10;
 constexpr int kMargin = 4;
 
+bool IsUtf16(Charset charset)
+{
+    return charset == Charset::Utf16Le || charset == Charset::Utf16Be;
+}
+
 bool IsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark();
@@ -142,8 +147,14 @@ const ResponseView::Row& ResponseView::row(size_t index) const
     Row row;
     row.start = m_source->rowStart(index);
     row.textEnd = std::max(row.start, RowTextEnd(*m_source, index));
+    // Decoded with its line break, which ends any sequence cut short before it as the whole text reads it.
     std::string scratch;
-    row.text = DecodeCharsetToQString(m_source->bytes(row.start, row.textEnd, scratch), m_source->charset());
+    const uint64_t end = m_source->rowEnd(index);
+    const std::string_view bytes = m_source->bytes(row.start, end, scratch);
+    std::u16string units(bytes.size() + 1, u'\0');
+    const size_t breakUnits = (end - row.textEnd) / (IsUtf16(m_source->charset()) ? 2 : 1);
+    const size_t count = DecodeCharsetPart(bytes, m_source->charset(), row.start == 0, units.data());
+    row.text = QString::fromUtf16(units.data(), static_cast<qsizetype>(count - std::min(count, breakUnits)));
     row.layout = std::make_unique<QTextLayout>(row.text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -191,7 +202,7 @@ std::pair<uint64_t, int> WalkRow(const LineSource& source, uint64_t start, uint6
     int chars = 0;
     while (at < bytes.size() && !stop(at, chars)) {
         const size_t length = CharsetUnitLength(bytes, at, charset);
-        chars += static_cast<int>(DecodeCharset(bytes.substr(at, length), charset, units));
+        chars += static_cast<int>(DecodeCharsetPart(bytes.substr(at, length), charset, start + at == 0, units));
         at += length;
     }
     return {start + at, chars};

@@ -127,7 +127,8 @@ ResponseViewAccessible::UnitRange ResponseViewAccessible::lineAround(uint64_t un
         --top;
     }
     size_t bottom = row;
-    while (bottom + 1 < source.rowCount() && !HasBreak(source, bottom) && source.rowEnd(bottom) - offset <= kLineReach) {
+    while (bottom + 1 < source.rowCount() && !HasBreak(source, bottom)
+           && source.rowEnd(bottom) - offset <= kLineReach) {
         ++bottom;
     }
     return {UnitOfByte(source, source.rowStart(top)), UnitOfByte(source, RowTextEnd(source, bottom))};
@@ -152,8 +153,7 @@ ResponseViewAccessible::UnitRange ResponseViewAccessible::itemAt(uint64_t unit,
         // The line break itself.
         return {unit, unit + 1};
     }
-    const QTextBoundaryFinder::BoundaryType type = boundaryType == QAccessible::WordBoundary
-        ? QTextBoundaryFinder::Word
+    const QTextBoundaryFinder::BoundaryType type = boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
         : boundaryType == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
                                                         : QTextBoundaryFinder::Grapheme;
     const QString text = TextOfUnits(view()->source(), window.from, window.to);

@@ -200,8 +200,8 @@ LineSource::UnitSpan LineIndex::unitSpanAtByte(uint64_t offset) const
 
 LineSource::UnitSpan LineIndex::unitSpanAtUnit(uint64_t unit) const
 {
-    auto mark = std::upper_bound(m_marks.begin(), m_marks.end(), unit,
-                                 [](uint64_t u, const Mark& m) { return u < m.units; });
+    auto mark
+        = std::upper_bound(m_marks.begin(), m_marks.end(), unit, [](uint64_t u, const Mark& m) { return u < m.units; });
     return spanFrom(--mark);
 }
 

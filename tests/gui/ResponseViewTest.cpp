@@ -1,7 +1,7 @@
 // The response view against real key and mouse events: what the clipboard gets is the text as received, its line
 // breaks as they came, decoded from the body's charset.
-#include "platform/CharsetUnitCount.h"
 #include "ui/ResponseView.h"
+#include "platform/CharsetUnitCount.h"
 #include "ui/SourceText.h"
 #include "util/LineIndex.h"
 

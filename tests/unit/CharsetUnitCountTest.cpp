@@ -3,6 +3,7 @@
 #include "platform/CharsetDecoder.h"
 #include "support/RandomText.h"
 #include "unit/CharsetSamples.h"
+#include "util/CharsetUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,13 @@ TEST(CharsetUnitCount, CountsWhatTheDecoderGivesForEveryCharset)
     RandomText random(22);
     const std::string alphabet = kAnyBytes + "\n\n\r\x80\xA4\xE4\xF0\x9F\x81\x30";
     for (const Charset charset : EveryCharset()) {
-        std::vector<std::string> texts = {"", "a", "\xEF\xBB\xBF" "a", "\xFF\xFE" "a", "\xFE\xFF" "a"};
+        std::vector<std::string> texts = {"", "a",
+                                          "\xEF\xBB\xBF"
+                                          "a",
+                                          "\xFF\xFE"
+                                          "a",
+                                          "\xFE\xFF"
+                                          "a"};
         for (const charset_samples::Sample& sample : charset_samples::kSamples) {
             texts.push_back(sample.bytes);
         }
@@ -87,6 +94,41 @@ TEST(CharsetUnitCount, PartsCutAfterLineBreaksAddUpToTheWhole)
                 }
             }
             ASSERT_EQ(sum, DecodeCharsetToUtf16(text, charset).size()) << CharsetDisplayName(charset) << " " << i;
+        }
+    }
+}
+
+// The view steps its caret a character at a time (CharsetUnitLength) and counts each one's units: the steps must
+// add up to what the decoder gives for the whole, invalid bytes included. Bytes 0x40 to 0x7F are left out: whether
+// a lead byte before one makes a character is known to the decoder's tables only.
+TEST(CharsetUnitCount, CharacterStepsAddUpToTheWhole)
+{
+    RandomText random(11);
+    std::string alphabet = "\n\x30\x31\x81\x82\x8E\x8F\xA1\xB6\xE4\xF0\x9F";
+    for (int c = 0; c < 256; ++c) {
+        if (c < 0x40 || c >= 0x80) {
+            alphabet += static_cast<char>(c);
+        }
+    }
+    for (const Charset charset : EveryCharset()) {
+        if (charset == Charset::Iso2022Jp) {
+            continue; // its escape sequences switch sets for the characters after them
+        }
+        std::vector<std::string> texts;
+        for (const charset_samples::Sample& sample : charset_samples::kSamples) {
+            texts.push_back(sample.bytes);
+        }
+        for (int i = 0; i < 300; ++i) {
+            texts.push_back(random.text(30, alphabet));
+        }
+        for (const std::string& text : texts) {
+            uint64_t units = 0;
+            for (size_t at = 0; at < text.size(); at += CharsetUnitLength(text, at, charset)) {
+                units += Part(std::string_view(text).substr(at, CharsetUnitLength(text, at, charset)), charset, at == 0)
+                             .size();
+            }
+            ASSERT_EQ(units, DecodeCharsetToUtf16(text, charset).size())
+                << CharsetDisplayName(charset) << " " << testing::PrintToString(text);
         }
     }
 }

@@ -224,7 +224,8 @@ std::string ChineseLines(size_t lines)
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, LineIndexUnits,
-    testing::Values(UnitCase{"Empty", Charset::Utf8, ""}, UnitCase{"Ascii", Charset::Utf8, Lines("", 3000, 40, "\n").body},
+    testing::Values(UnitCase{"Empty", Charset::Utf8, ""},
+                    UnitCase{"Ascii", Charset::Utf8, Lines("", 3000, 40, "\n").body},
                     UnitCase{"Utf8ChineseAndEmoji", Charset::Utf8, ChineseLines(3000)},
                     UnitCase{"Utf8MarkAtStartAndInside", Charset::Utf8,
                              "\xEF\xBB\xBFhead\n\xEF\xBB\xBF" + Repeated("\xE4\xB8\xAD\n", 300)},
@@ -233,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"Big5", Charset::Big5, Repeated("\xA4\xA4\xA4\xE5 \x88\x62\n", 9000)},
                     UnitCase{"ShiftJis", Charset::ShiftJis, Repeated("\x93\xFA\x96\x7B\xB6\n", 9000)},
                     UnitCase{"InvalidUtf8", Charset::Utf8, Repeated("\xC0\x80\xE4\xBD\n\xFF\xED\xA0\x80", 9000)},
-                    UnitCase{"Utf16Le", Charset::Utf16Le, Repeated(std::string("\x2D\x4E\x3D\xD8\x00\xDE\n\0", 8), 9000)},
+                    UnitCase{"Utf16Le", Charset::Utf16Le,
+                             Repeated(std::string("\x2D\x4E\x3D\xD8\x00\xDE\n\0", 8), 9000)},
                     UnitCase{"Windows1251", Charset::Windows1251, Lines("", 3000, 40, "\r\n").body}),
     [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
