@@ -20,6 +20,11 @@ size_t LeadingMark(std::string_view bytes, Charset charset)
     return mark && mark->charset == charset ? mark->length : 0;
 }
 
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
 bool AllAscii(const char* at)
 {
     uint64_t word;
@@ -39,8 +44,21 @@ uint64_t CountUtf8Units(std::string_view bytes)
             units += 8;
             continue;
         }
-        if (data[at] < 0x80) {
+        const unsigned char lead = data[at];
+        if (lead < 0x80) {
             ++at;
+            ++units;
+            continue;
+        }
+        // The common well-formed two- and three-byte forms here; the rest, ill-formed runs included, by the rule.
+        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < size && IsContinuation(data[at + 1])) {
+            at += 2;
+            ++units;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && at + 2 < size && IsContinuation(data[at + 1])
+            && IsContinuation(data[at + 2])) {
+            at += 3;
             ++units;
             continue;
         }
