@@ -54,6 +54,19 @@ TEST(CharsetUnitCount, CountsWhatTheDecoderGivesForEveryCharset)
     }
 }
 
+TEST(CharsetUnitCount, CountsEveryGbPairAsTheDecoderReadsIt)
+{
+    for (const Charset charset : {Charset::Gb18030, Charset::Gbk}) {
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const std::string pair{static_cast<char>(lead), static_cast<char>(trail), 'a'};
+                ASSERT_EQ(CountCharsetUnits(pair, charset, true), DecodeCharsetToUtf16(pair, charset).size())
+                    << CharsetDisplayName(charset) << " " << lead << " " << trail;
+            }
+        }
+    }
+}
+
 TEST(CharsetUnitCount, AMarkInsideTheTextIsTheCharacterItNames)
 {
     const struct
