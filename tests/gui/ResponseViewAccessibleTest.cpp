@@ -272,6 +272,10 @@ TEST_P(ResponseViewReaderCaret, FollowsKeysAndTheMouseInUnits)
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ResponseViewReaderCaret,
                          testing::Values(KeyCase{"Utf8", Utf8Lines(20), Charset::Utf8},
+                                         KeyCase{"Utf8ManyMarks", Utf8Lines(3000), Charset::Utf8},
+                                         KeyCase{"ShiftJisKatakana",
+                                                 Repeated("\xB6\xC0\xB6\xC5\x93\xFA\x96\x7B \xF0\x9F\x98\x80\r\n", 20),
+                                                 Charset::ShiftJis},
                                          KeyCase{"Gb18030",
                                                  Repeated("\xD6\xD0\xCE\xC4 \x95\x32\x82\x36 abc\xF0\x9F\x98\x80"
                                                           "\xD6\xD0\r\n",
