@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // Offsets in the UTF-16 units of a source's decoded text (the positions of a QString of it), to and from its bytes,
-// for readers that count characters (screen readers). Each answer decodes one of the source's counted stretches
-// (LineSource::UnitSpan) at most, whatever the size of the text.
+// for readers that count characters (screen readers). Placing an offset reads one of the source's counted stretches
+// (LineSource::UnitSpan) at most, whatever the size of the text; a text reads the stretches its range covers.
 
 // The units before byte `offset`, where a character starts; offsets past the text counted give its unit count.
 uint64_t UnitOfByte(const LineSource& source, uint64_t offset);
