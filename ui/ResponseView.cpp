@@ -849,6 +849,11 @@ void ResponseView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void ResponseView::addContextAction(QAction* action)
+{
+    m_contextActions.push_back(action);
+}
+
 void ResponseView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
@@ -859,5 +864,11 @@ void ResponseView::contextMenuEvent(QContextMenuEvent* event)
     QAction* const allAction = menu.addAction(QStringLiteral("全选(&A)"), this, &ResponseView::selectAll);
     allAction->setShortcut(QKeySequence::SelectAll);
     allAction->setEnabled(m_source->size() > 0);
+    if (!m_contextActions.empty()) {
+        menu.addSeparator();
+        for (QAction* action : m_contextActions) {
+            menu.addAction(action);
+        }
+    }
     menu.exec(event->globalPos());
 }
