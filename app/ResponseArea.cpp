@@ -12,6 +12,7 @@
 #include "util/HexDumpSource.h"
 #include "util/PollinatorError.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +73,12 @@ ResponseArea::ResponseArea(QWidget* parent)
         QObject::connect(key, &QShortcut::activated, column, slot);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    // The menu shows the key; the shortcut above is what hears it.
+    auto* findAction = named(new QAction(QStringLiteral("查找(&F)"), mmoHtml), "mniFind");
+    findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    findAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(findAction, &QAction::triggered, this, &ResponseArea::openFind);
+    mmoHtml->addContextAction(findAction);
     shortcut(QKeySequence(Qt::Key_F3), [this] { pnlFind->findNext(); });
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { pnlFind->findPrevious(); });
 

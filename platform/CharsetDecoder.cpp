@@ -623,12 +623,6 @@ QString DecodeCharsetToQString(std::string_view bytes, Charset charset)
                            [charset](std::string_view in, char16_t* out) { return DecodeCharset(in, charset, out); });
 }
 
-QString DecodeCharsetPartToQString(std::string_view bytes, Charset charset)
-{
-    return decodeToQString(bytes,
-                           [charset](std::string_view in, char16_t* out) { return decodeText(in, charset, out); });
-}
-
 std::string DecodeCharsetToAnsi(std::string_view bytes, Charset charset)
 {
     const std::string_view text = withoutBom(bytes, charset);

@@ -25,7 +25,6 @@ size_t DecodeCharset(std::string_view bytes, Charset charset, char16_t* out);
 // The same for bytes that stand past the start of a text (a row, a chunk, one character): there a byte-order mark
 // is the character U+FEFF, which text joined from several files holds.
 size_t DecodeCharsetPart(std::string_view bytes, Charset charset, char16_t* out);
-QString DecodeCharsetPartToQString(std::string_view bytes, Charset charset);
 
 std::u16string DecodeCharsetToUtf16(std::string_view bytes, Charset charset);
 QString DecodeCharsetToQString(std::string_view bytes, Charset charset);

@@ -1,6 +1,8 @@
 #include "ui/ResponseView.h"
 
 #include "platform/CharsetDecoder.h"
+#include "platform/CharsetUnitCount.h"
+#include "ui/CharacterOffsets.h"
 #include "ui/ResponseViewAccessible.h"
 #include "ui/SourceText.h"
 #include "util/CharsetUnits.h"
@@ -31,42 +33,14 @@ constexpr uint64_t kSliceBytes = uint64_t(8) << 20;
 constexpr uint64_t kKeptChars = uint64_t(256) << 10;
 constexpr int kMargin = 4;
 
-bool IsBreakByte(char c)
+bool IsUtf16(Charset charset)
 {
-    return c == '\n' || c == '\r';
+    return charset == Charset::Utf16Le || charset == Charset::Utf16Be;
 }
 
 bool IsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark();
-}
-
-// The end of a row's text before its line break (CR LF, LF or CR).
-uint64_t TextEnd(const LineSource& source, size_t row)
-{
-    const uint64_t start = source.rowStart(row);
-    uint64_t end = source.rowEnd(row);
-    std::string scratch;
-    const bool utf16 = source.charset() == Charset::Utf16Le || source.charset() == Charset::Utf16Be;
-    const uint64_t width = utf16 ? 2 : 1;
-    const auto breakAt = [&](uint64_t at) {
-        const std::string_view unit = source.bytes(at, at + width, scratch);
-        if (!utf16) {
-            return IsBreakByte(unit[0]) ? unit[0] : '\0';
-        }
-        const char low = unit[source.charset() == Charset::Utf16Le ? 0 : 1];
-        const char high = unit[source.charset() == Charset::Utf16Le ? 1 : 0];
-        return high == 0 && IsBreakByte(low) ? low : '\0';
-    };
-    if (end >= start + width && breakAt(end - width) == '\n') {
-        end -= width;
-        if (end >= start + width && breakAt(end - width) == '\r') {
-            end -= width;
-        }
-    } else if (end >= start + width && breakAt(end - width) == '\r') {
-        end -= width;
-    }
-    return end;
 }
 
 } // namespace
@@ -93,7 +67,7 @@ ResponseView::~ResponseView() = default;
 
 void ResponseView::setBody(std::shared_ptr<const std::string> body, Charset charset)
 {
-    auto index = std::make_shared<LineIndex>(std::move(body), charset);
+    auto index = std::make_shared<LineIndex>(std::move(body), charset, &CountCharsetUnits);
     index->extend(kFirstSliceBytes);
     startSource(index);
     m_index = index;
@@ -172,12 +146,15 @@ const ResponseView::Row& ResponseView::row(size_t index) const
     }
     Row row;
     row.start = m_source->rowStart(index);
-    row.textEnd = std::max(row.start, TextEnd(*m_source, index));
+    row.textEnd = std::max(row.start, RowTextEnd(*m_source, index));
+    // Decoded with its line break, which ends any sequence cut short before it as the whole text reads it.
     std::string scratch;
-    // A byte-order mark is no text only at the very start; further on it is a character of the row.
-    const std::string_view bytes = m_source->bytes(row.start, row.textEnd, scratch);
-    row.text = row.start == 0 ? DecodeCharsetToQString(bytes, m_source->charset())
-                              : DecodeCharsetPartToQString(bytes, m_source->charset());
+    const uint64_t end = m_source->rowEnd(index);
+    const std::string_view bytes = m_source->bytes(row.start, end, scratch);
+    std::u16string units(bytes.size() + 1, u'\0');
+    const size_t breakUnits = (end - row.textEnd) / (IsUtf16(m_source->charset()) ? 2 : 1);
+    const size_t count = DecodeCharsetPart(bytes, m_source->charset(), row.start == 0, units.data());
+    row.text = QString::fromUtf16(units.data(), static_cast<qsizetype>(count - std::min(count, breakUnits)));
     row.layout = std::make_unique<QTextLayout>(row.text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -225,9 +202,7 @@ std::pair<uint64_t, int> WalkRow(const LineSource& source, uint64_t start, uint6
     int chars = 0;
     while (at < bytes.size() && !stop(at, chars)) {
         const size_t length = CharsetUnitLength(bytes, at, charset);
-        const std::string_view unit = bytes.substr(at, length);
-        chars += static_cast<int>(start + at == 0 ? DecodeCharset(unit, charset, units)
-                                                  : DecodeCharsetPart(unit, charset, units));
+        chars += static_cast<int>(DecodeCharsetPart(bytes.substr(at, length), charset, start + at == 0, units));
         at += length;
     }
     return {start + at, chars};
@@ -554,7 +529,7 @@ void ResponseView::offerSelection() const
 uint64_t ResponseView::nextUnit(uint64_t offset) const
 {
     const size_t index = m_source->rowAt(offset);
-    const uint64_t textEnd = TextEnd(*m_source, index);
+    const uint64_t textEnd = RowTextEnd(*m_source, index);
     if (offset >= textEnd) {
         return index + 1 < m_source->rowCount() ? m_source->rowEnd(index) : m_source->size();
     }
@@ -574,7 +549,7 @@ uint64_t ResponseView::previousUnit(uint64_t offset) const
     if (offset == start) {
         --index;
         start = m_source->rowStart(index);
-        const uint64_t textEnd = TextEnd(*m_source, index);
+        const uint64_t textEnd = RowTextEnd(*m_source, index);
         if (textEnd < offset) {
             return textEnd;
         }
@@ -594,7 +569,7 @@ uint64_t ResponseView::previousUnit(uint64_t offset) const
 uint64_t ResponseView::lineStart(uint64_t offset) const
 {
     size_t index = m_source->rowAt(offset);
-    while (index > 0 && TextEnd(*m_source, index - 1) == m_source->rowEnd(index - 1)) {
+    while (index > 0 && RowTextEnd(*m_source, index - 1) == m_source->rowEnd(index - 1)) {
         --index;
     }
     return m_source->rowStart(index);
@@ -603,10 +578,10 @@ uint64_t ResponseView::lineStart(uint64_t offset) const
 uint64_t ResponseView::lineEnd(uint64_t offset) const
 {
     size_t index = m_source->rowAt(offset);
-    while (index + 1 < m_source->rowCount() && TextEnd(*m_source, index) == m_source->rowEnd(index)) {
+    while (index + 1 < m_source->rowCount() && RowTextEnd(*m_source, index) == m_source->rowEnd(index)) {
         ++index;
     }
-    return TextEnd(*m_source, index);
+    return RowTextEnd(*m_source, index);
 }
 
 ByteRange ResponseView::wordAt(uint64_t offset) const
@@ -635,11 +610,16 @@ void ResponseView::tellScreenReader()
         return;
     }
     const ByteRange chosen = selection();
-    const auto toInt = [](uint64_t offset) { return static_cast<int>(std::min<uint64_t>(offset, INT32_MAX)); };
-    QAccessibleTextCursorEvent cursor(this, toInt(m_caret));
+    // A screen reader counts characters: UTF-16 units of the decoded text.
+    const auto toInt = [this](uint64_t offset) {
+        return static_cast<int>(std::min<uint64_t>(UnitOfByte(*m_source, offset), INT32_MAX));
+    };
+    const int caret = toInt(m_caret);
+    QAccessibleTextCursorEvent cursor(this, caret);
     QAccessible::updateAccessibility(&cursor);
-    QAccessibleTextSelectionEvent selected(this, toInt(chosen.from), toInt(chosen.to));
-    selected.setCursorPosition(toInt(m_caret));
+    QAccessibleTextSelectionEvent selected(this, m_caret == chosen.from ? caret : toInt(chosen.from),
+                                           m_caret == chosen.to ? caret : toInt(chosen.to));
+    selected.setCursorPosition(caret);
     QAccessible::updateAccessibility(&selected);
 }
 
@@ -869,6 +849,11 @@ void ResponseView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void ResponseView::addContextAction(QAction* action)
+{
+    m_contextActions.push_back(action);
+}
+
 void ResponseView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
@@ -879,5 +864,11 @@ void ResponseView::contextMenuEvent(QContextMenuEvent* event)
     QAction* const allAction = menu.addAction(QStringLiteral("全选(&A)"), this, &ResponseView::selectAll);
     allAction->setShortcut(QKeySequence::SelectAll);
     allAction->setEnabled(m_source->size() > 0);
+    if (!m_contextActions.empty()) {
+        menu.addSeparator();
+        for (QAction* action : m_contextActions) {
+            menu.addAction(action);
+        }
+    }
     menu.exec(event->globalPos());
 }

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QAction;
+
 class LineIndex;
 class QTextLayout;
 
@@ -44,6 +46,8 @@ public:
     void clear();
     const LineSource& source() const { return *m_source; }
     bool indexComplete() const;
+    // An action of the box's owner (find, say) that the context menu offers after its own.
+    void addContextAction(QAction* action);
 
     void setHighlights(std::vector<ByteRange> ranges);
     void selectRange(uint64_t from, uint64_t to);
@@ -135,6 +139,7 @@ private:
     void tellScreenReader();
 
     std::shared_ptr<const LineSource> m_source;
+    std::vector<QAction*> m_contextActions;
     std::shared_ptr<LineIndex> m_index; // the source, while it is the body's own index
     QBasicTimer m_indexTimer;
     mutable std::unordered_map<size_t, Row> m_rows;

@@ -1,20 +1,25 @@
 #include "ui/ResponseViewAccessible.h"
 
+#include "ui/CharacterOffsets.h"
 #include "ui/ResponseView.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace {
 
-// Offsets past what an int can name are out of the screen reader's reach; the body's start stays readable.
+// How far a line is followed from the offset asked about, in bytes either way: a longer line is read in windows.
+constexpr uint64_t kLineReach = ResponseViewAccessible::kMaxTextUnits / 2;
+
+// Offsets past what an int can name are out of the screen reader's reach; the text's start stays readable.
 int ToInt(uint64_t offset)
 {
     return static_cast<int>(std::min<uint64_t>(offset, INT32_MAX));
 }
 
-uint64_t Clamped(const ResponseView* view, int offset)
+bool HasBreak(const LineSource& source, size_t row)
 {
-    return std::min<uint64_t>(static_cast<uint64_t>(std::max(0, offset)), view->source().size());
+    return RowTextEnd(source, row) < source.rowEnd(row);
 }
 
 } // namespace
@@ -26,6 +31,26 @@ ResponseViewAccessible::ResponseViewAccessible(ResponseView* view)
 ResponseView* ResponseViewAccessible::view() const
 {
     return static_cast<ResponseView*>(widget());
+}
+
+uint64_t ResponseViewAccessible::unitCount() const
+{
+    return view()->source().unitCount();
+}
+
+uint64_t ResponseViewAccessible::clamped(int offset) const
+{
+    return std::min<uint64_t>(static_cast<uint64_t>(std::max(0, offset)), unitCount());
+}
+
+uint64_t ResponseViewAccessible::byteOf(int offset) const
+{
+    return ByteOfUnit(view()->source(), clamped(offset));
+}
+
+int ResponseViewAccessible::unitOf(uint64_t byte) const
+{
+    return ToInt(UnitOfByte(view()->source(), byte));
 }
 
 void* ResponseViewAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -49,8 +74,8 @@ void ResponseViewAccessible::selection(int selectionIndex, int* startOffset, int
 {
     const ByteRange chosen = view()->selection();
     const bool any = selectionIndex == 0 && chosen.from < chosen.to;
-    *startOffset = any ? ToInt(chosen.from) : 0;
-    *endOffset = any ? ToInt(chosen.to) : 0;
+    *startOffset = any ? unitOf(chosen.from) : 0;
+    *endOffset = any ? unitOf(chosen.to) : 0;
 }
 
 int ResponseViewAccessible::selectionCount() const
@@ -71,66 +96,112 @@ void ResponseViewAccessible::removeSelection(int)
 
 void ResponseViewAccessible::setSelection(int, int startOffset, int endOffset)
 {
-    view()->selectRange(Clamped(view(), startOffset), Clamped(view(), endOffset));
+    view()->selectRange(byteOf(startOffset), byteOf(endOffset));
 }
 
 int ResponseViewAccessible::cursorPosition() const
 {
-    return ToInt(view()->caret());
+    return unitOf(view()->caret());
 }
 
 void ResponseViewAccessible::setCursorPosition(int position)
 {
-    view()->selectRange(Clamped(view(), position), Clamped(view(), position));
+    const uint64_t at = byteOf(position);
+    view()->selectRange(at, at);
 }
 
 QString ResponseViewAccessible::text(int startOffset, int endOffset) const
 {
-    const uint64_t from = Clamped(view(), startOffset);
-    const uint64_t to = std::min(Clamped(view(), endOffset), from + kMaxTextBytes);
-    return from < to ? view()->textBetween(from, to) : QString();
+    const uint64_t from = clamped(startOffset);
+    const uint64_t to = std::min(clamped(endOffset), from + kMaxTextUnits);
+    return TextOfUnits(view()->source(), from, to);
+}
+
+ResponseViewAccessible::UnitRange ResponseViewAccessible::lineAround(uint64_t unit) const
+{
+    const LineSource& source = view()->source();
+    const uint64_t offset = ByteOfUnit(source, unit);
+    const size_t row = source.rowAt(offset);
+    size_t top = row;
+    while (top > 0 && !HasBreak(source, top - 1) && offset - source.rowStart(top - 1) <= kLineReach) {
+        --top;
+    }
+    size_t bottom = row;
+    while (bottom + 1 < source.rowCount() && !HasBreak(source, bottom)
+           && source.rowEnd(bottom) - offset <= kLineReach) {
+        ++bottom;
+    }
+    return {UnitOfByte(source, source.rowStart(top)), UnitOfByte(source, RowTextEnd(source, bottom))};
+}
+
+ResponseViewAccessible::UnitRange ResponseViewAccessible::itemAt(uint64_t unit,
+                                                                 QAccessible::TextBoundaryType boundaryType) const
+{
+    const uint64_t count = unitCount();
+    if (boundaryType == QAccessible::NoBoundary) {
+        return {0, std::min<uint64_t>(count, kMaxTextUnits)};
+    }
+    if (unit >= count) {
+        return {count, count};
+    }
+    const UnitRange line = lineAround(unit);
+    const UnitRange window{line.from, std::min(line.to, line.from + kMaxTextUnits)};
+    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
+        return window;
+    }
+    if (unit >= window.to) {
+        // The line break itself.
+        return {unit, unit + 1};
+    }
+    const QTextBoundaryFinder::BoundaryType type = boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+        : boundaryType == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
+                                                        : QTextBoundaryFinder::Grapheme;
+    const QString text = TextOfUnits(view()->source(), window.from, window.to);
+    const auto at = static_cast<qsizetype>(unit - window.from);
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(at);
+    const qsizetype start = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
+    finder.setPosition(at);
+    const qsizetype end = finder.toNextBoundary();
+    return {window.from + static_cast<uint64_t>(std::max<qsizetype>(0, start)),
+            window.from + static_cast<uint64_t>(end < 0 ? text.size() : end)};
 }
 
 QString ResponseViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                              int* endOffset) const
 {
-    const uint64_t at = Clamped(view(), offset);
-    ByteRange range{at, std::min(at + 1, view()->source().size())};
-    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
-        range = view()->lineAt(at);
-        range.to = std::min(range.to, range.from + kMaxTextBytes);
-    } else if (boundaryType == QAccessible::NoBoundary) {
-        range = {0, std::min<uint64_t>(view()->source().size(), kMaxTextBytes)};
-    }
-    *startOffset = ToInt(range.from);
-    *endOffset = ToInt(range.to);
+    const UnitRange item = itemAt(clamped(offset), boundaryType);
+    *startOffset = ToInt(item.from);
+    *endOffset = ToInt(item.to);
     return text(*startOffset, *endOffset);
 }
 
 QString ResponseViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                  int* startOffset, int* endOffset) const
 {
-    int start = 0;
-    int end = 0;
-    textAtOffset(offset, boundaryType, &start, &end);
-    if (start == 0) {
+    const UnitRange item = itemAt(clamped(offset), boundaryType);
+    if (item.from == 0 || boundaryType == QAccessible::NoBoundary) {
         *startOffset = *endOffset = 0;
         return QString();
     }
-    return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
+    return textAtOffset(ToInt(item.from - 1), boundaryType, startOffset, endOffset);
 }
 
 QString ResponseViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                 int* startOffset, int* endOffset) const
 {
-    int start = 0;
-    int end = 0;
-    textAtOffset(offset, boundaryType, &start, &end);
-    const bool line = boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary;
-    const uint64_t next = view()->lineAt(Clamped(view(), end)).from == Clamped(view(), end) || !line
-        ? Clamped(view(), end)
-        : view()->source().rowEnd(view()->source().rowAt(Clamped(view(), end)));
-    if (next >= view()->source().size()) {
+    const UnitRange item = itemAt(clamped(offset), boundaryType);
+    uint64_t next = item.to;
+    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
+        // Past the line break, when the line ended at one.
+        const LineSource& source = view()->source();
+        const uint64_t end = ByteOfUnit(source, next);
+        const size_t row = source.rowAt(end);
+        if (RowTextEnd(source, row) == end && HasBreak(source, row)) {
+            next = UnitOfByte(source, source.rowEnd(row));
+        }
+    }
+    if (next >= unitCount() || boundaryType == QAccessible::NoBoundary) {
         *startOffset = *endOffset = characterCount();
         return QString();
     }
@@ -139,23 +210,23 @@ QString ResponseViewAccessible::textAfterOffset(int offset, QAccessible::TextBou
 
 int ResponseViewAccessible::characterCount() const
 {
-    return ToInt(view()->source().size());
+    return ToInt(unitCount());
 }
 
 QRect ResponseViewAccessible::characterRect(int offset) const
 {
-    const QRect rect = view()->cursorRect(Clamped(view(), offset));
+    const QRect rect = view()->cursorRect(byteOf(offset));
     return rect.isEmpty() ? QRect() : QRect(view()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
 int ResponseViewAccessible::offsetAtPoint(const QPoint& point) const
 {
-    return ToInt(view()->offsetAt(view()->viewport()->mapFromGlobal(point)));
+    return unitOf(view()->offsetAt(view()->viewport()->mapFromGlobal(point)));
 }
 
 void ResponseViewAccessible::scrollToSubstring(int startIndex, int)
 {
-    view()->scrollToByte(Clamped(view(), startIndex));
+    view()->scrollToByte(byteOf(startIndex));
 }
 
 QString ResponseViewAccessible::attributes(int offset, int* startOffset, int* endOffset) const

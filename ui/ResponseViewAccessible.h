@@ -2,16 +2,19 @@
 
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
+#include <cstdint>
 
 class ResponseView;
 
-// The response view as a screen reader reads it: a read-only text whose offsets are the body's bytes, so that
-// no question asked about a huge body costs more than the range it names; text(start, end) decodes that range only,
-// up to kMaxTextBytes.
+// The response view as a screen reader reads it: a read-only text whose offsets count UTF-16 units of the decoded
+// text, as QString positions do, while the view itself works on the body's bytes. Every offset is placed by decoding
+// one counted stretch of the text at most (ui/CharacterOffsets.h), so that no question about a huge body costs more
+// than the range it names; text(start, end) gives kMaxTextUnits at most, and a line, word or sentence is looked for
+// within a window of the text around the offset.
 class ResponseViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    static constexpr int kMaxTextBytes = 1 << 16;
+    static constexpr int kMaxTextUnits = 1 << 16;
 
     explicit ResponseViewAccessible(ResponseView* view);
 
@@ -42,5 +45,18 @@ public:
     static QAccessibleInterface* create(const QString& className, QObject* object);
 
 private:
+    struct UnitRange
+    {
+        uint64_t from;
+        uint64_t to;
+    };
+
     ResponseView* view() const;
+    uint64_t unitCount() const;
+    uint64_t clamped(int offset) const;
+    uint64_t byteOf(int offset) const;
+    int unitOf(uint64_t byte) const;
+    // The line, word, sentence or character that holds unit `unit`.
+    UnitRange itemAt(uint64_t unit, QAccessible::TextBoundaryType boundaryType) const;
+    UnitRange lineAround(uint64_t unit) const;
 };

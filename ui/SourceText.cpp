@@ -1,6 +1,6 @@
 #include "ui/SourceText.h"
 
-#include "platform/CharsetDecoder.h"
+#include "platform/CharsetUnitCount.h"
 #include "util/CharsetUnits.h"
 
 #include <QVariant>
@@ -26,11 +26,17 @@ void DecodeRange(const LineSource& source, uint64_t from, uint64_t to, Take take
         // A few bytes past the cut, so that the cut can see where the next character starts.
         const std::string_view tail = source.bytes(from, std::min(to, hardEnd + 8), scratch);
         const uint64_t end = hardEnd == to ? to : from + CharsetSafeCut(tail, 0, hardEnd - from, source.charset());
-        const std::string_view chunk = tail.substr(0, end - from);
+        // The last chunk is read on to the end of its row, so that a sequence cut short at `to` reads as the whole
+        // text reads it; the units of the bytes after `to` are left out.
+        const uint64_t readTo
+            = end < source.size() && end == to ? std::max(end, source.rowEnd(source.rowAt(end))) : end;
+        const std::string_view chunk = readTo == end ? tail.substr(0, end - from) : source.bytes(from, readTo, scratch);
         units.resize(chunk.size() + 1);
-        // A byte-order mark is no text only at the source's start.
-        const size_t count = from == 0 ? DecodeCharset(chunk, source.charset(), units.data())
-                                       : DecodeCharsetPart(chunk, source.charset(), units.data());
+        // Only the text's own start may hold a byte-order mark that is no text.
+        size_t count = DecodeCharsetPart(chunk, source.charset(), from == 0, units.data());
+        if (readTo > end) {
+            count -= std::min<uint64_t>(count, CountCharsetUnits(chunk.substr(end - from), source.charset(), false));
+        }
         take(QStringView(units.data(), static_cast<qsizetype>(count)));
         from = end;
     }

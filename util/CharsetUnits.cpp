@@ -50,6 +50,34 @@ bool StandsAlone(unsigned char b)
     return b <= 0x2F || (b >= 0x3A && b <= 0x3F);
 }
 
+// Bytes at 0x81 and above that are a character (or an error) on their own: Shift_JIS's half-width katakana and the
+// bytes that lead nothing.
+bool IsSingleByteOf(Charset charset, unsigned char b)
+{
+    switch (charset) {
+    case Charset::ShiftJis:
+        return (b >= 0xA0 && b <= 0xDF) || b >= 0xFD;
+    case Charset::EucJp:
+        return b != 0x8E && b != 0x8F && (b < 0xA1 || b == 0xFF);
+    default:
+        return b == 0xFF;
+    }
+}
+
+// EUC-JP's 0x8F before a pair of JIS X 0212, read as the decoder reads it: a byte after it that cannot go on the
+// sequence ends it, an ASCII one being read again on its own.
+size_t EucJpThreeByteLength(std::string_view bytes, size_t at)
+{
+    const unsigned char second = At(bytes, at + 1);
+    if (second < 0xA1 || second == 0xFF) {
+        return second < 0x80 ? 1 : 2;
+    }
+    if (bytes.size() - at < 3) {
+        return bytes.size() - at;
+    }
+    return At(bytes, at + 2) < 0x80 ? 2 : 3;
+}
+
 } // namespace
 
 bool IsSingleByteCharset(Charset charset)
@@ -71,13 +99,21 @@ size_t CharsetUnitLength(std::string_view bytes, size_t at, Charset charset)
             return 1;
         }
         if (At(bytes, at + 1) >= 0x30 && At(bytes, at + 1) <= 0x39) {
+            // A four-byte form broken off after its lead is that lead alone, the rest read again.
+            if ((left >= 3 && (At(bytes, at + 2) < 0x81 || At(bytes, at + 2) == 0xFF))
+                || (left >= 4 && (At(bytes, at + 3) < 0x30 || At(bytes, at + 3) > 0x39))) {
+                return 1;
+            }
             return left >= 4 ? 4 : left;
         }
         // An ASCII trail byte stands for itself.
         return At(bytes, at + 1) < 0x40 || At(bytes, at + 1) == 0x7F || At(bytes, at + 1) == 0xFF ? 1 : 2;
     case Shape::DoubleByte:
-        if (lead < 0x81 || left < 2) {
+        if (lead < 0x81 || left < 2 || IsSingleByteOf(charset, lead)) {
             return 1;
+        }
+        if (charset == Charset::EucJp && lead == 0x8F) {
+            return EucJpThreeByteLength(bytes, at);
         }
         return At(bytes, at + 1) < 0x40 ? 1 : 2;
     case Shape::Utf16: {
@@ -86,7 +122,8 @@ size_t CharsetUnitLength(std::string_view bytes, size_t at, Charset charset)
         }
         const bool little = charset == Charset::Utf16Le;
         const unsigned high = little ? At(bytes, at + 1) : lead;
-        return (high & 0xFC) == 0xD8 && left >= 4 ? 4 : 2;
+        // A high surrogate cut short by the end takes an odd byte after it along.
+        return (high & 0xFC) == 0xD8 && left >= 3 ? std::min<size_t>(left, 4) : 2;
     }
     }
     return 1;

@@ -17,11 +17,12 @@ bool IsBreak(char c)
 
 } // namespace
 
-LineIndex::LineIndex(std::shared_ptr<const std::string> body, Charset charset)
+LineIndex::LineIndex(std::shared_ptr<const std::string> body, Charset charset, UnitCounter countUnits)
     : m_body(body ? std::move(body) : std::make_shared<const std::string>())
     , m_charset(charset)
+    , m_countUnits(countUnits)
 {
-    m_marks.push_back({0, 0});
+    m_marks.push_back({0, 0, 0});
     m_complete = m_body->empty();
 }
 
@@ -99,8 +100,13 @@ void LineIndex::addRow(uint64_t start)
     m_lastRowStart = start;
     const Mark& last = m_marks.back();
     if (row - last.row >= kRowsPerMark || start - last.offset >= kMarkBytes) {
-        m_marks.push_back({row, start});
+        m_marks.push_back({row, start, last.units + countUnits(last.offset, start)});
     }
+}
+
+uint64_t LineIndex::countUnits(uint64_t from, uint64_t to) const
+{
+    return m_countUnits(std::string_view(*m_body).substr(from, to - from), m_charset, from == 0);
 }
 
 bool LineIndex::extend(uint64_t bytes)
@@ -118,6 +124,8 @@ bool LineIndex::extend(uint64_t bytes)
         addRow(next);
         m_complete = next == size;
     }
+    // The stretch after the last mark is counted anew at each slice, so that every stretch is decoded as one.
+    m_tailUnits = countUnits(m_marks.back().offset, m_scanned);
     return m_complete;
 }
 
@@ -172,6 +180,29 @@ std::string_view LineIndex::bytes(uint64_t from, uint64_t to, std::string&) cons
     to = std::min(to, size);
     from = std::min(from, to);
     return std::string_view(*m_body).substr(from, to - from);
+}
+
+LineSource::UnitSpan LineIndex::spanFrom(std::deque<Mark>::const_iterator mark) const
+{
+    const auto next = mark + 1;
+    if (next == m_marks.end()) {
+        return {mark->offset, m_scanned, mark->units, m_tailUnits};
+    }
+    return {mark->offset, next->offset, mark->units, next->units - mark->units};
+}
+
+LineSource::UnitSpan LineIndex::unitSpanAtByte(uint64_t offset) const
+{
+    auto mark = std::upper_bound(m_marks.begin(), m_marks.end(), offset,
+                                 [](uint64_t o, const Mark& m) { return o < m.offset; });
+    return spanFrom(--mark);
+}
+
+LineSource::UnitSpan LineIndex::unitSpanAtUnit(uint64_t unit) const
+{
+    auto mark
+        = std::upper_bound(m_marks.begin(), m_marks.end(), unit, [](uint64_t u, const Mark& m) { return u < m.units; });
+    return spanFrom(--mark);
 }
 
 size_t LineIndex::memoryBytes() const

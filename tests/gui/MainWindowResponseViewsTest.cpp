@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -101,6 +103,28 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ResponseFind,
                              FindCase{"ManyMatches", ManyMatches(), QStringLiteral("cd"),
                                       QStringLiteral("第 1 / 1,500 个"), QStringLiteral("第 1,500 / 1,500 个")}),
                          [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ResponseViews, TheBoxsContextMenuOffersFindWithItsKey)
+{
+    receive("find me here");
+    ResponseView& box = *mainWindow().mmoHtml();
+    QString findText;
+    QKeySequence findKey;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* find = menu->actions().last();
+        findText = find->text();
+        findKey = find->shortcut();
+        menu->close();
+        find->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), box.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(box.viewport(), &event);
+    EXPECT_EQ(findText, QStringLiteral("查找(&F)"));
+    EXPECT_EQ(findKey, QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_TRUE(mainWindow().pnlFind()->isVisible());
+}
 
 TEST_F(ResponseViews, FindKeysStepAndEscapeCloses)
 {

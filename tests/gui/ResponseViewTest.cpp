@@ -1,6 +1,7 @@
 // The response view against real key and mouse events: what the clipboard gets is the text as received, its line
 // breaks as they came, decoded from the body's charset.
 #include "ui/ResponseView.h"
+#include "platform/CharsetUnitCount.h"
 #include "ui/SourceText.h"
 #include "util/LineIndex.h"
 
@@ -303,30 +304,30 @@ TEST(ResponseView, ScreenReadersReadBoundedRangesOfTheText)
     ASSERT_NE(accessible, nullptr);
     QAccessibleTextInterface* const text = accessible->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->characterCount(), int(body.size()));
-    EXPECT_EQ(text->text(0, 12), QStringLiteral("中文 first"));
-    EXPECT_EQ(text->text(0, int(body.size())).size(), 65536 - 4);
+    EXPECT_EQ(text->characterCount(), int(body.size()) - 4);
+    EXPECT_EQ(text->text(0, 8), QStringLiteral("中文 first"));
+    EXPECT_EQ(text->text(0, int(body.size())).size(), 65536);
     int start = -1;
     int end = -1;
-    EXPECT_EQ(text->textAtOffset(15, QAccessible::LineBoundary, &start, &end), QStringLiteral("second"));
-    EXPECT_EQ(start, 14);
-    EXPECT_EQ(end, 20);
+    EXPECT_EQ(text->textAtOffset(11, QAccessible::LineBoundary, &start, &end), QStringLiteral("second"));
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 16);
     EXPECT_EQ(text->selectionCount(), 0);
     d.key(Qt::Key_Down, Qt::ControlModifier);
     d.key(Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(text->cursorPosition(), 20);
+    EXPECT_EQ(text->cursorPosition(), 16);
     ASSERT_EQ(text->selectionCount(), 1);
     text->selection(0, &start, &end);
-    EXPECT_EQ(start, 14);
-    EXPECT_EQ(end, 20);
-    text->setSelection(0, 0, 6);
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 16);
+    text->setSelection(0, 0, 2);
     EXPECT_EQ(d.copied(), QStringLiteral("中文"));
 }
 
 TEST(ResponseView, PrimarySelectionDecodesOnlyWhenAskedAndKeepsNoOldBody)
 {
     auto source = std::make_shared<const LineIndex>(std::make_shared<const std::string>("\xD6\xD0\xCE\xC4\r\nabc"),
-                                                    Charset::Gb18030);
+                                                    Charset::Gb18030, &CountCharsetUnits);
     LazySourceTextMimeData data(source, 0, 7);
     EXPECT_TRUE(data.hasText());
     EXPECT_EQ(data.text(), QStringLiteral("中文\r\na"));

@@ -1,5 +1,8 @@
 #include "util/LineIndex.h"
 
+#include "platform/CharsetDecoder.h"
+#include "platform/CharsetUnitCount.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,7 +29,7 @@ std::vector<uint64_t> RowStarts(const LineIndex& index)
 
 LineIndex Indexed(const std::string& body, Charset charset = Charset::Utf8, uint64_t slice = UINT64_MAX)
 {
-    LineIndex index(std::make_shared<const std::string>(body), charset);
+    LineIndex index(std::make_shared<const std::string>(body), charset, &CountCharsetUnits);
     while (!index.extend(slice)) { }
     return index;
 }
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineIndex, CountsRowsInSlicesBeforeItIsComplete)
 {
     const IndexCase c = Lines("", 100000, 9, "\n");
-    LineIndex index(std::make_shared<const std::string>(c.body), Charset::Utf8);
+    LineIndex index(std::make_shared<const std::string>(c.body), Charset::Utf8, &CountCharsetUnits);
     EXPECT_FALSE(index.extend(4096));
     EXPECT_GE(index.indexedBytes(), 4096u);
     EXPECT_LT(index.rowCount(), c.rowStarts.size());
@@ -124,7 +127,8 @@ TEST(LineIndex, StaysSmallBesideTheBody)
 {
     const LineIndex breaks = Indexed(std::string(size_t(1) << 20, '\n'));
     EXPECT_EQ(breaks.rowCount(), (size_t(1) << 20) + 1);
-    EXPECT_LE(breaks.memoryBytes(), (size_t(1) << 20) / 6);
+    // A mark (row, offset, units before it) every 128 rows of one byte.
+    EXPECT_LE(breaks.memoryBytes(), (size_t(1) << 20) / 5);
     const LineIndex oneLine = Indexed(std::string(size_t(16) << 20, 'x'));
     EXPECT_LE(oneLine.memoryBytes(), size_t(64) << 10);
 }
@@ -168,5 +172,71 @@ TEST(LineIndex, FindsUtf16LineBreaksByUnit)
     const LineIndex index = Indexed(body, Charset::Utf16Le);
     EXPECT_EQ(RowStarts(index), (std::vector<uint64_t>{0, 8}));
 }
+
+struct UnitCase
+{
+    const char* name;
+    Charset charset;
+    std::string body;
+};
+
+class LineIndexUnits : public testing::TestWithParam<UnitCase>
+{ };
+
+// The stretches tile the body, each holding the units its bytes decode to, so that they add up to the whole text's.
+TEST_P(LineIndexUnits, CountsTheDecodedUnitsAtEveryMark)
+{
+    const UnitCase& c = GetParam();
+    const std::u16string whole = DecodeCharsetToUtf16(c.body, c.charset);
+    for (const uint64_t slice : {UINT64_MAX, uint64_t(1000)}) {
+        const LineIndex index = Indexed(c.body, c.charset, slice);
+        EXPECT_EQ(index.unitCount(), whole.size()) << "slice " << slice;
+        uint64_t at = 0;
+        uint64_t units = 0;
+        size_t spans = 0;
+        do {
+            const LineSource::UnitSpan span = index.unitSpanAtByte(at);
+            ASSERT_EQ(span.from, at);
+            ASSERT_EQ(span.unitsBefore, units);
+            const std::string_view bytes = std::string_view(c.body).substr(span.from, span.to - span.from);
+            ASSERT_EQ(span.units, CountCharsetUnits(bytes, c.charset, at == 0)) << "at " << at;
+            if (span.units > 0) {
+                EXPECT_EQ(index.unitSpanAtUnit(units + span.units - 1).from, span.from);
+            }
+            EXPECT_EQ(index.unitSpanAtByte(span.to - (span.to > span.from ? 1 : 0)).from, span.from);
+            at = span.to;
+            units += span.units;
+            ++spans;
+        } while (at < c.body.size());
+        EXPECT_EQ(units, whole.size());
+        EXPECT_GE(spans, c.body.size() / (LineIndex::kMarkBytes + LineIndex::kMaxRowBytes + 2));
+    }
+}
+
+std::string ChineseLines(size_t lines)
+{
+    std::string body;
+    for (size_t i = 0; i < lines; ++i) {
+        body += "\xE8\xA1\x8C " + std::to_string(i) + " \xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\r\n";
+    }
+    return body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, LineIndexUnits,
+    testing::Values(UnitCase{"Empty", Charset::Utf8, ""},
+                    UnitCase{"Ascii", Charset::Utf8, Lines("", 3000, 40, "\n").body},
+                    UnitCase{"Utf8ChineseAndEmoji", Charset::Utf8, ChineseLines(3000)},
+                    UnitCase{"Utf8MarkAtStartAndInside", Charset::Utf8,
+                             "\xEF\xBB\xBFhead\n\xEF\xBB\xBF" + Repeated("\xE4\xB8\xAD\n", 300)},
+                    UnitCase{"Utf8LongLine", Charset::Utf8, Repeated("\xE4\xB8\xAD\xF0\x9F\x98\x80", 40000)},
+                    UnitCase{"Gb18030", Charset::Gb18030, Repeated("\xD6\xD0\xCE\xC4\x95\x32\x82\x36\r\n", 9000)},
+                    UnitCase{"Big5", Charset::Big5, Repeated("\xA4\xA4\xA4\xE5 \x88\x62\n", 9000)},
+                    UnitCase{"ShiftJis", Charset::ShiftJis, Repeated("\x93\xFA\x96\x7B\xB6\n", 9000)},
+                    UnitCase{"InvalidUtf8", Charset::Utf8, Repeated("\xC0\x80\xE4\xBD\n\xFF\xED\xA0\x80", 9000)},
+                    UnitCase{"Utf16Le", Charset::Utf16Le,
+                             Repeated(std::string("\x2D\x4E\x3D\xD8\x00\xDE\n\0", 8), 9000)},
+                    UnitCase{"Windows1251", Charset::Windows1251, Lines("", 3000, 40, "\r\n").body}),
+    [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
