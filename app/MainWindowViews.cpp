@@ -15,6 +15,7 @@
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -130,11 +131,15 @@ void TFrmMain::jsonUnescapeToggled(bool on)
 void TFrmMain::showOfflinePage()
 {
     m_statusBar->setText(kProgressPanel, QStringLiteral("正在加载离线网页"));
-    m_response->showOfflinePage(*FHtml);
+    // The held text is GB18030 whatever the charset it was read in; its resources load from the request's URL.
+    m_response->showOfflinePage(*FHtml, Charset::Gb18030, QUrl(m_request->urlText()));
+    tellBrowserNotes(QUrl());
     if (!waitUntilInteractive()) {
         return;
     }
-    m_statusBar->setText(kProgressPanel, QStringLiteral("离线网页加载完毕"));
+    m_statusBar->setText(kProgressPanel,
+                         m_response->pageResources() ? QStringLiteral("离线网页正在加载页面资源")
+                                                     : QStringLiteral("离线网页加载完毕"));
 }
 
 bool TFrmMain::waitUntilInteractive()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/BrowserProxyBypass.h"
 #include "util/RequestCharset.h"
 #include "util/ResponseCharset.h"
 
@@ -13,6 +14,7 @@
 
 class ActionBar;
 class BrowserWait;
+class DevToolsWindow;
 class ExchangeInputGate;
 class HistoryStore;
 class HttpEngine;
@@ -149,6 +151,15 @@ private:
     void decodeHeldBody();
     void showHeldBodyAgain();
     void encodeRequestTexts(ExchangeRequest& request) const;
+    // The browser's developer tools, the offline page's resources and the notes on the browser
+    // (MainWindowBrowserTools.cpp).
+    void createBrowserToolsMenu();
+    void loadBrowserToolSettings();
+    void mniInspectElementClick();
+    void mniPageResourcesClick(bool on);
+    void devToolsCreated(DevToolsWindow* tools);
+    // The status panel's notes on the browser, each once a run: the sandbox off as root, loopback past the proxy.
+    void tellBrowserNotes(const QUrl& livePage);
 
     // Fields, in the order the window keeps them.
     // Shared with the response view, which reads it in place.
@@ -204,4 +215,8 @@ private:
     QMenu* mniRequestCharset = nullptr;
     QActionGroup* m_requestCharsetItems = nullptr;
     QAction* mniUrlQueryGb18030 = nullptr;
+    QAction* mniInspectElement = nullptr;
+    QAction* mniPageResources = nullptr;
+    ProxyBypassNote m_proxyBypassNote;
+    bool m_sandboxNoteShown = false;
 };
