@@ -12,9 +12,11 @@
 #include "ui/WebBrowserEngineSwitches.h"
 #include "ui/WebBrowserPage.h"
 
+#include <QMenu>
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
@@ -207,6 +209,25 @@ TEST_F(BrowserTools, TheToolsWindowKeepsItsPlaceThroughTheSettingsFile)
     tools = pressF12();
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->geometry(), QRect(40, 50, 700, 500));
+}
+
+// The page's own context menu opens the same tools, in their saved place.
+TEST_F(BrowserTools, ThePagesContextMenuInspectsInTheSavedPlace)
+{
+    restartWindow([](IniFile& ini) { WriteSetting(ini, K::DevToolsGeometry, "30,40,720,520"); });
+    showOffline();
+    ASSERT_TRUE(pageComplete());
+    std::unique_ptr<QMenu> menu(wb1()->createContextMenu(nullptr));
+    const QList<QAction*> items = menu->actions();
+    const auto inspect = std::find_if(items.begin(), items.end(),
+                                      [](const QAction* item) { return item->text() == QStringLiteral("检查元素"); });
+    ASSERT_NE(inspect, items.end());
+    (*inspect)->trigger();
+    DevToolsWindow* tools = window->findChild<DevToolsWindow*>();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->geometry(), QRect(30, 40, 720, 520));
+    EXPECT_EQ(tools->inspectedPage(), wb1()->page());
 }
 
 TEST_F(BrowserTools, PageResourcesLoadOnlyWithTheSwitchOn)
