@@ -12,18 +12,15 @@
 #include "ui/WebBrowserEngineSwitches.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QMenu>
 #include <QStringList>
 
 namespace K = SettingsKeys;
 
-// Both items sit in the main menu, where the user looks for them, above the help; F12 is the browsers' own key for
-// their developer tools, and the menu shows it.
+// Both items sit in the main menu, where the user looks for them, above the help; its key is the window's (F12).
 void TFrmMain::createBrowserToolsMenu()
 {
     mniInspectElement = named(new QAction(QStringLiteral("检查元素"), mniMenu), "mniInspectElement");
-    mniInspectElement->setShortcut(QKeySequence(Qt::Key_F12));
     mniPageResources = named(new QAction(QStringLiteral("离线网页加载页面资源"), mniMenu), "mniPageResources");
     mniPageResources->setCheckable(true);
     mniMenu->insertActions(mniHelp, {mniInspectElement, mniPageResources});
