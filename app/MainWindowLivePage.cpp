@@ -107,6 +107,7 @@ void TFrmMain::OpenLivePage()
         return;
     }
     PushCookiesToBrowser();
+    tellBrowserNotes(live.request.url());
     m_response->openLivePage(live);
     if (!waitUntilInteractive()) {
         return;

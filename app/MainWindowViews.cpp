@@ -16,6 +16,7 @@
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -151,11 +152,15 @@ void TFrmMain::jsonUnescapeToggled(bool on)
 void TFrmMain::showOfflinePage()
 {
     m_statusBar->setText(kProgressPanel, QStringLiteral("正在加载离线网页"));
-    m_response->showOfflinePage(*m_bodyText, m_bodyTextCharset);
+    // Its resources, when they load, come from where the held body was received.
+    m_response->showOfflinePage(*m_bodyText, m_bodyTextCharset, m_responseUrl);
+    tellBrowserNotes(QUrl());
     if (!waitUntilInteractive()) {
         return;
     }
-    m_statusBar->setText(kProgressPanel, QStringLiteral("离线网页加载完毕"));
+    m_statusBar->setText(kProgressPanel,
+                         m_response->pageResources() ? QStringLiteral("离线网页正在加载页面资源")
+                                                     : QStringLiteral("离线网页加载完毕"));
 }
 
 bool TFrmMain::waitUntilInteractive()

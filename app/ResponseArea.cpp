@@ -3,6 +3,7 @@
 #include "app/OwnFont.h"
 #include "app/ResponseFindBar.h"
 #include "platform/AnsiQString.h"
+#include "ui/DevToolsWindow.h"
 #include "ui/HandlerGuard.h"
 #include "ui/NamedWidgets.h"
 #include "ui/ResponseView.h"
@@ -96,6 +97,7 @@ ResponseArea::ResponseArea(QWidget* parent)
     wb1->setVisible(false);
     wb1->lower();
     connect(wb1, &WebBrowser::DocumentComplete, this, &ResponseArea::pageComplete);
+    connect(wb1, &WebBrowser::devToolsCreated, this, &ResponseArea::devToolsCreated);
     column->installEventFilter(this);
 }
 
@@ -196,15 +198,20 @@ void ResponseArea::hideBrowser()
     wb1->lower();
 }
 
+bool ResponseArea::browserInFront() const
+{
+    return wb1->isVisible();
+}
+
 void ResponseArea::placeBrowser()
 {
     // The browser shares the text box's place; it is brought to the front only for a page view.
     wb1->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
 }
 
-void ResponseArea::showOfflinePage(const std::string& html, Charset charset)
+void ResponseArea::showOfflinePage(const std::string& html, Charset charset, const QUrl& source)
 {
-    wb1->LoadFromMemory(html, charset);
+    wb1->LoadFromMemory(html, charset, source);
     // Shown while it loads, so that the top of a long page is on screen long before its end is parsed.
     showBrowser();
 }
@@ -237,6 +244,29 @@ QString ResponseArea::pageLocation() const
 QWebEngineProfile& ResponseArea::browserProfile()
 {
     return *wb1->profile();
+}
+
+void ResponseArea::showDevTools()
+{
+    wb1->ShowDevTools();
+}
+
+std::optional<QRect> ResponseArea::devToolsGeometry() const
+{
+    if (const DevToolsWindow* tools = wb1->devToolsWindow()) {
+        return tools->geometry();
+    }
+    return std::nullopt;
+}
+
+void ResponseArea::setPageResources(bool on)
+{
+    wb1->SetPageResources(on);
+}
+
+bool ResponseArea::pageResources() const
+{
+    return wb1->PageResources();
 }
 
 bool ResponseArea::eventFilter(QObject* watched, QEvent* event)

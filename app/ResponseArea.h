@@ -2,14 +2,18 @@
 
 #include "util/Charset.h"
 
+#include <QRect>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
+class DevToolsWindow;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
+class QUrl;
 class QWebEngineProfile;
 class ResponseFindBar;
 class ResponseView;
@@ -54,21 +58,32 @@ public:
     // The browser at the front, over the text box, or sent back behind it.
     void showBrowser();
     void hideBrowser();
+    bool browserInFront() const;
     // Sets the browser over the text box, as large as the box.
     void placeBrowser();
-    // The offline page of `html`, bytes in `charset`, shown while it loads.
-    void showOfflinePage(const std::string& html, Charset charset);
+    // The offline page of `html`, bytes in `charset`, shown while it loads; with page resources on, they load from
+    // where `source` names.
+    void showOfflinePage(const std::string& html, Charset charset, const QUrl& source);
     void openBlankPage();
     void openLivePage(const LivePageRequest& live);
     bool pageInteractive() const;
     void stopPage();
     QString pageLocation() const;
     QWebEngineProfile& browserProfile();
+    // Chromium's developer tools for the page the browser holds, in a window of their own.
+    void showDevTools();
+    // Where the tools' window is, once it was made.
+    std::optional<QRect> devToolsGeometry() const;
+    // Whether offline pages shown from now on load their images, style sheets and scripts.
+    void setPageResources(bool on);
+    bool pageResources() const;
 
 signals:
     void pageComplete();
     // The user changed the formatted view's choice.
     void jsonUnescapeChanged(bool on);
+    // The developer tools' window has just been made: its place can be restored before it shows.
+    void devToolsCreated(DevToolsWindow* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
