@@ -109,6 +109,7 @@ void TFrmMain::OpenLivePage()
         return;
     }
     PushCookiesToBrowser();
+    tellBrowserNotes(live.navigation.url);
     m_response->openLivePage(live);
     if (!waitUntilInteractive()) {
         return;

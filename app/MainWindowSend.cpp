@@ -213,6 +213,9 @@ void TFrmMain::showResponse(ExchangeOutcome& outcome, const ResponseCharset& cha
     m_response->showHead(outcome.head);
     // Moved, not copied: the bytes are held as received and read in the charset chosen.
     holdResponseBody(std::move(outcome.body), outcome.head, charset);
+    // After redirects the page's own address is the last hop's: its relative resources resolve there.
+    m_responseUrl = outcome.details.hops.empty() ? QUrl(m_request->urlText())
+                                                 : QUrl(QString::fromStdString(outcome.details.hops.back().url));
     // A send leaves only types of the text box selected, or none, which shows the HTML.
     const ResultType* type = m_actions->resultType();
     showResultText(type ? *type : kResultTypes[0]);

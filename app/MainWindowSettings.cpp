@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "ui/FontDialogSeam.h"
 #include "ui/SettingsKeys.h"
+#include "ui/WindowGeometryText.h"
 #include "ui/WindowOuterSize.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
@@ -144,7 +145,7 @@ void TFrmMain::restoreHeaderTable()
 void TFrmMain::SaveSettings()
 {
     const QSize size = isMaximized() ? QSize(K::kMaximizedWidth, K::kMaximizedHeight) : OuterSize(this);
-    settingsFile().WriteStrings({
+    std::vector<IniFile::Change> changes{
         SettingChange(K::URL, QStringToAnsi(m_request->urlText())),
         SettingChange(K::PSData, QStringToAnsi(m_request->postDataText())),
         SettingChange(K::Method, decimal(m_actions->methodIndex())),
@@ -152,7 +153,12 @@ void TFrmMain::SaveSettings()
         SettingChange(K::UseProxy, m_actions->usesProxy() ? "True" : "False"),
         SettingChange(K::WindowWidth, decimal(size.width())),
         SettingChange(K::WindowHeight, decimal(size.height())),
-    });
+    };
+    // Only a tools window of this run has a place to keep; without one the place saved before stays.
+    if (const std::optional<QRect> tools = m_response->devToolsGeometry()) {
+        changes.push_back(SettingChange(K::DevToolsGeometry, WindowGeometryText(*tools)));
+    }
+    settingsFile().WriteStrings(changes);
     const HeaderRows rows = m_request->headerRows();
     if (m_headersFileUnread && rows.empty()) {
         return;

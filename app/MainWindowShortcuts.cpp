@@ -39,6 +39,8 @@ void TFrmMain::createShortcuts()
         ConnectGuarded(this, action, &QAction::triggered, shortcut.command);
     }
     mniHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    // The browsers' own key for their developer tools.
+    mniInspectElement->setShortcut(QKeySequence(Qt::Key_F12));
 }
 
 void TFrmMain::copyAsCurl()

@@ -16,6 +16,7 @@
 #include "util/PollinatorError.h"
 #include "util/UTF8Unit.h"
 
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -153,11 +154,15 @@ void TFrmMain::showOfflinePage()
     // Without the browser plugin, its message and no progress shown for a page that will not come.
     m_response->browser();
     m_statusBar->setText(kProgressPanel, QStringLiteral("正在加载离线网页"));
-    m_response->showOfflinePage(*m_bodyText, m_bodyTextCharset);
+    // Its resources, when they load, come from where the held body was received.
+    m_response->showOfflinePage(*m_bodyText, m_bodyTextCharset, m_responseUrl);
+    tellBrowserNotes(QUrl());
     if (!waitUntilInteractive()) {
         return;
     }
-    m_statusBar->setText(kProgressPanel, QStringLiteral("离线网页加载完毕"));
+    m_statusBar->setText(kProgressPanel,
+                         m_response->pageResources() ? QStringLiteral("离线网页正在加载页面资源")
+                                                     : QStringLiteral("离线网页加载完毕"));
 }
 
 bool TFrmMain::waitUntilInteractive()

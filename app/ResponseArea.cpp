@@ -122,7 +122,8 @@ BrowserControl& ResponseArea::browser()
     delete m_browserPlaceholder;
     m_browserPlaceholder = nullptr;
     connect(wb1, &BrowserControl::DocumentComplete, this, &ResponseArea::pageComplete);
-    Q_EMIT browserLoaded(wb1);
+    connect(wb1, &BrowserControl::devToolsCreated, this, &ResponseArea::devToolsCreated);
+    wb1->SetPageResources(m_pageResources);
     return *wb1;
 }
 
@@ -228,15 +229,20 @@ void ResponseArea::hideBrowser()
     browserPlace()->lower();
 }
 
+bool ResponseArea::browserInFront() const
+{
+    return wb1 && wb1->isVisible();
+}
+
 void ResponseArea::placeBrowser()
 {
     // The browser shares the text box's place; it is brought to the front only for a page view.
     browserPlace()->setGeometry(0, 0, mmoHtml->parentWidget()->width(), mmoHtml->parentWidget()->height());
 }
 
-void ResponseArea::showOfflinePage(const std::string& html, Charset charset)
+void ResponseArea::showOfflinePage(const std::string& html, Charset charset, const QUrl& source)
 {
-    browser().LoadFromMemory(html, charset);
+    browser().LoadFromMemory(html, charset, source);
     // Shown while it loads, so that the top of a long page is on screen long before its end is parsed.
     showBrowser();
 }
@@ -266,6 +272,32 @@ void ResponseArea::stopPage()
 QString ResponseArea::pageLocation() const
 {
     return wb1 ? wb1->LocationURL() : QString();
+}
+
+void ResponseArea::showDevTools()
+{
+    browser().ShowDevTools();
+}
+
+std::optional<QRect> ResponseArea::devToolsGeometry() const
+{
+    if (const QWidget* tools = wb1 ? wb1->devToolsWindow() : nullptr) {
+        return tools->geometry();
+    }
+    return std::nullopt;
+}
+
+void ResponseArea::setPageResources(bool on)
+{
+    m_pageResources = on;
+    if (wb1) {
+        wb1->SetPageResources(on);
+    }
+}
+
+bool ResponseArea::pageResources() const
+{
+    return m_pageResources;
 }
 
 bool ResponseArea::eventFilter(QObject* watched, QEvent* event)

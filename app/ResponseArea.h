@@ -2,8 +2,10 @@
 
 #include "util/Charset.h"
 
+#include <QRect>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -11,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QSplitter;
 class BrowserControl;
+class QUrl;
 class ResponseFindBar;
 class ResponseView;
 struct LivePageRequest;
@@ -54,25 +57,35 @@ public:
     // The browser at the front, over the text box, or sent back behind it.
     void showBrowser();
     void hideBrowser();
+    bool browserInFront() const;
     // Sets the browser over the text box, as large as the box.
     void placeBrowser();
     // The browser control, loaded on the first call; a missing or broken browser plugin throws PollinatorError with
     // the message for the user, on this and every later call.
     BrowserControl& browser();
-    // The offline page of `html`, bytes in `charset`, shown while it loads.
-    void showOfflinePage(const std::string& html, Charset charset);
+    // The offline page of `html`, bytes in `charset`, shown while it loads; with page resources on, they load from
+    // where `source` names.
+    void showOfflinePage(const std::string& html, Charset charset, const QUrl& source);
     void openBlankPage();
     void openLivePage(const LivePageRequest& live);
     bool pageInteractive() const;
     void stopPage();
     QString pageLocation() const;
+    // Chromium's developer tools for the page the browser holds, in a window of their own.
+    void showDevTools();
+    // Where the tools' window is, once it was made.
+    std::optional<QRect> devToolsGeometry() const;
+    // Whether offline pages shown from now on load their images, style sheets and scripts; kept for the browser
+    // until it is loaded.
+    void setPageResources(bool on);
+    bool pageResources() const;
 
 signals:
     void pageComplete();
-    // The browser control has just taken its placeholder's place.
-    void browserLoaded(BrowserControl* browser);
     // The user changed the formatted view's choice.
     void jsonUnescapeChanged(bool on);
+    // The developer tools' window has just been made: its place can be restored before it shows.
+    void devToolsCreated(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,4 +105,5 @@ private:
     BrowserControl* wb1 = nullptr;
     // Why the browser plugin could not be loaded, once it failed; the message is shown again on each page asked for.
     std::string m_browserFailure;
+    bool m_pageResources = false;
 };

@@ -114,6 +114,7 @@ void TFrmMain::createMainMenu()
     mniAbout->setIcon(MenuIconAt(MenuIcon::QuestionMark));
     mniHistory = menuItem(mniMenu, "mniHistory", QStringLiteral("历史记录"));
     createCharsetMenus();
+    createBrowserToolsMenu();
     mmMain->addMenu(mniMenu);
 
     // Never on the menu bar: its command is run from code only.
@@ -168,6 +169,7 @@ void TFrmMain::FormCreate()
         std::filesystem::remove(paths.settingsFile, ignored);
     }
     loadCharsetSettings();
+    loadBrowserToolSettings();
 
     m_statusBar->placeIndicator();
     openHistoryStore(paths.settingsFile.parent_path());

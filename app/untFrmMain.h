@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/BrowserProxyBypass.h"
 #include "util/RequestCharset.h"
 #include "util/ResponseCharset.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -153,6 +155,15 @@ private:
     void readHeldBodyIn(const ResponseCharset& charset);
     void showHeldBodyAgain();
     void encodeRequestTexts(ExchangeRequest& request) const;
+    // The browser's developer tools, the offline page's resources and the notes on the browser
+    // (MainWindowBrowserTools.cpp).
+    void createBrowserToolsMenu();
+    void loadBrowserToolSettings();
+    void mniInspectElementClick();
+    void mniPageResourcesClick(bool on);
+    void devToolsCreated(QWidget* tools);
+    // The status panel's notes on the browser, each once a run: the sandbox off as root, loopback past the proxy.
+    void tellBrowserNotes(const QUrl& livePage);
 
     // Fields, in the order the window keeps them.
     // The body of the response held, as received; shared with the views, which read it in place.
@@ -174,6 +185,7 @@ private:
     // charset, or, for a charset that cannot be read a row at a time (ISO-2022-JP's shifts span rows), its GB18030
     // text.
     std::string m_responseContentType;
+    QUrl m_responseUrl; // where the held body came from, after any redirects
     ResponseCharset m_responseCharset;
     std::shared_ptr<const std::string> m_bodyText = FHtml;
     Charset m_bodyTextCharset = Charset::Gb18030;
@@ -210,4 +222,8 @@ private:
     QMenu* mniRequestCharset = nullptr;
     QActionGroup* m_requestCharsetItems = nullptr;
     QAction* mniUrlQueryGb18030 = nullptr;
+    QAction* mniInspectElement = nullptr;
+    QAction* mniPageResources = nullptr;
+    ProxyBypassNote m_proxyBypassNote;
+    bool m_sandboxNoteShown = false;
 };

@@ -61,6 +61,8 @@ public:
     // control's window); InspectElement opens them at the element under the last context menu.
     virtual QWidget* ShowDevTools() = 0;
     virtual void InspectElement() = 0;
+    // The tools' window once made; none before.
+    virtual QWidget* devToolsWindow() const = 0;
 
     // The control's cookie store. Texts are ANSI byte text; see WebBrowserCookies.h.
     virtual void SetCookie(const std::string& url, const std::string& piece) = 0;

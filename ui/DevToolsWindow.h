@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QRect>
+#include "ui/WindowGeometryText.h"
+
 #include <QString>
 #include <QWidget>
-#include <optional>
-#include <string>
 
 class IniFile;
 class QWebEnginePage;
@@ -37,8 +36,3 @@ private:
     QWebEngineView* m_view = nullptr;
     QWebEnginePage* m_inspected = nullptr;
 };
-
-// "x,y,width,height" as the settings file keeps a window's place; nothing for anything else or a size no screen
-// shows.
-std::optional<QRect> ParseWindowGeometry(const std::string& text);
-std::string WindowGeometryText(const QRect& geometry);

@@ -55,7 +55,7 @@ public:
     // owner is this control's window). InspectElement opens them at the element under the last context menu.
     DevToolsWindow* ShowDevTools() override;
     void InspectElement() override;
-    DevToolsWindow* devToolsWindow() const { return m_devTools; }
+    DevToolsWindow* devToolsWindow() const override { return m_devTools; }
     // The context menu for the page shown; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
 

@@ -258,7 +258,8 @@ TEST_F(MainWindowLayout, MainMenuHoldsItsItemsWithCaptionsAndPictures)
     // The four original entries, in their order; entries added since lie between the font menu and the help.
     QList<QAction*> menu = control<QMenu>("mniMenu")->actions();
     const QList<QAction*> added
-        = {control<QMenu>("mniResponseCharset")->menuAction(), control<QMenu>("mniRequestCharset")->menuAction()};
+        = {control<QMenu>("mniResponseCharset")->menuAction(), control<QMenu>("mniRequestCharset")->menuAction(),
+           action("mniInspectElement"), action("mniPageResources")};
     ASSERT_EQ(menu.mid(2, added.size()), added);
     menu.remove(2, added.size());
     ASSERT_EQ(menu.size(), 5);

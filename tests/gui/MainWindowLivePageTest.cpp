@@ -10,6 +10,7 @@
 #include "ui/InternetSettings.h"
 #include "ui/SettingsKeys.h"
 #include "ui/WebBrowser.h"
+#include "ui/WebBrowserEngineSwitches.h"
 #include "ui/WebBrowserPage.h"
 
 #include <QCheckBox>
@@ -105,7 +106,9 @@ TEST_F(LivePage, TheBrowserFetchesItselfAndTheHeldResponseStays)
     EXPECT_EQ(shownHtml(), "<p>held</p>");
     EXPECT_EQ(mainWindow().responseHeadersText(), headers);
     EXPECT_EQ(panel(kResultTypePanel), QStringLiteral("原始网页"));
-    EXPECT_EQ(panel(kStatusPanel), QString());
+    // Nothing of the held response; as root, the note that the browser runs without its sandbox.
+    EXPECT_EQ(panel(kStatusPanel),
+              BrowserSandboxDisabledForRoot() ? QString::fromUtf8(kBrowserSandboxOffNote) : QString());
     EXPECT_TRUE(browserInFront());
     EXPECT_TRUE(waitForPanel(kProgressPanel, QStringLiteral("原始网页加载完毕")))
         << panel(kProgressPanel).toStdString();

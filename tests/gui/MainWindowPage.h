@@ -95,6 +95,8 @@ public:
     QMenu* mniResponseCharset() const { return menu("mniResponseCharset"); }
     QMenu* mniRequestCharset() const { return menu("mniRequestCharset"); }
     QAction* mniUrlQueryGb18030() const { return menuItem("mniUrlQueryGb18030"); }
+    QAction* mniInspectElement() const { return menuItem("mniInspectElement"); }
+    QAction* mniPageResources() const { return menuItem("mniPageResources"); }
     // A charset menu's item by the value the settings file stores for it ("auto", "big5", "UTF-8", …).
     QAction* responseCharsetItem(const std::string& iniName) const
     {
