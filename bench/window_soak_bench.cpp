@@ -5,6 +5,7 @@
 #include "gui/MainWindowPage.h"
 #include "gui/TempExecutable.h"
 #include "support/LoopbackServer.h"
+#include "ui/BrowserPluginLoader.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -392,6 +393,8 @@ int main(int argc, char** argv)
     PrepareProcess();
     QApplication app(argc, argv);
     PrepareApplication(app);
+    // The offline pages come from this build's browser plugin, as the program beside it takes them.
+    SetBrowserPluginFolder(QStringLiteral(POLLINATOR_BROWSER_PLUGIN_DIR));
     int sends = kSends;
     if (argc == 2) {
         // A shorter run, for a look at the trend; its last figures stand in for those of send 1,000.
