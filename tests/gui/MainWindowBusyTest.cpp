@@ -1,6 +1,6 @@
 // The main window while a send runs (app/ExchangeInputGate.cpp, app/MainWindowSend.cpp); MainWindowExchangeTest.cpp
 // covers progress and Esc on a body under way, MainWindowShortcutsTest.cpp the keys of an idle window.
-#include "gui/MainWindowFixture.h"
+#include "gui/HeldSendFixture.h"
 #include "platform/AtomicFile.h"
 #include "support/FileReplaceWatch.h"
 #include "support/LoopbackServer.h"
@@ -15,24 +15,12 @@ namespace {
 
 constexpr long kHeldMs = 600000;
 
-class BusyWindow : public MainWindowTest
+class BusyWindow : public HeldSendTest
 {
 protected:
     BusyWindow()
-    {
-        // A cancel that does not work shows as a send that never ends, not as a time limit that happens to pass.
-        SetEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, kHeldMs); });
-        // The first request is held, unanswered, until the client goes away; later ones are answered at once.
-        server.respondWithScripts([this](const RecordedRequest&) {
-            ScriptedReply reply;
-            if (m_answered++ == 0) {
-                reply.holdOpen = true;
-            } else {
-                reply.chunks.push_back({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlater", 0});
-            }
-            return reply;
-        });
-    }
+        : HeldSendTest(kHeldMs)
+    { }
 
     // Runs `start`, and `act` once its request has reached the server, while the send waits for its answer.
     void whileHeld(const std::function<void()>& act, const std::function<void()>& start)
@@ -50,12 +38,6 @@ protected:
         start();
         EXPECT_TRUE(acted) << "the send ended before its request reached the server";
     }
-
-    // Lets whatever the send left queued run.
-    static void settle() { QApplication::processEvents(); }
-
-    LoopbackServer server;
-    std::atomic<int> m_answered{0};
 };
 
 TEST_F(BusyWindow, EscInAnyControlCancelsAndKeepsTheHeldResponse)

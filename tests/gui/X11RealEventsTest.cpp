@@ -1,7 +1,7 @@
 // The main window during a send, driven through the X server as a user drives it (xdotool's XTest events, the
 // window manager's close), not through Qt's own event queue: run by scripts/with-xvfb.sh --openbox; skipped on
 // other platforms. MainWindowBusyTest.cpp covers the same stories with Qt's events on every platform.
-#include "gui/MainWindowFixture.h"
+#include "gui/HeldSendFixture.h"
 #include "platform/AtomicFile.h"
 #include "support/FileReplaceWatch.h"
 #include "support/LoopbackServer.h"
@@ -17,24 +17,12 @@ namespace {
 
 constexpr long kHeldMs = 30000;
 
-class X11RealEvents : public MainWindowTest
+class X11RealEvents : public HeldSendTest
 {
 protected:
     X11RealEvents()
-    {
-        // A cancel that does not work shows as the time limit's message after half a minute, not as 已取消.
-        SetEngineSetUp([](HttpEngine& engine) { engine.setTimeouts(kConnectMs, kHeldMs); });
-        // The first request is held, unanswered, until the client goes away; later ones are answered at once.
-        server.respondWithScripts([this](const RecordedRequest&) {
-            ScriptedReply reply;
-            if (m_answered++ == 0) {
-                reply.holdOpen = true;
-            } else {
-                reply.chunks.push_back({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlater", 0});
-            }
-            return reply;
-        });
-    }
+        : HeldSendTest(kHeldMs)
+    { }
 
     void SetUp() override
     {
@@ -74,9 +62,6 @@ protected:
     }
 
     static void settle() { QApplication::processEvents(); }
-
-    LoopbackServer server;
-    std::atomic<int> m_answered{0};
 };
 
 TEST_F(X11RealEvents, ClicksKeysAndTypingAreDroppedAndEscCancels)
