@@ -16,6 +16,7 @@ public:
 
     QString text(MainStatusPanel panel) const { return panelText(panel); }
     void setText(MainStatusPanel panel, const QString& text) { setPanelText(panel, text); }
+    QString toolTip(MainStatusPanel panel) const { return panelToolTip(panel); }
     void setToolTip(MainStatusPanel panel, const QString& text) { setPanelToolTip(panel, text); }
     // The red note lblIgnoreCertErrors at the bar's right end while certificate errors are ignored.
     void showCertificateErrorsIgnored(bool ignored);

@@ -85,6 +85,12 @@ void TFrmMain::tellBrowserNotes(const QUrl& livePage)
     if (notes.isEmpty()) {
         return;
     }
+    // The panel is narrow: its tooltip keeps the notes whole, after the timing it already gives.
+    QStringList tipLines = notes;
+    if (const QString tip = m_statusBar->toolTip(kStatusPanel); !tip.isEmpty()) {
+        tipLines.prepend(tip);
+    }
+    m_statusBar->setToolTip(kStatusPanel, tipLines.join(QLatin1Char('\n')));
     const QString before = m_statusBar->text(kStatusPanel);
     if (!before.isEmpty()) {
         notes.prepend(before);

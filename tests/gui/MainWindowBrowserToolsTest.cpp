@@ -301,6 +301,9 @@ TEST_F(BrowserTools, TheSandboxNoteComesOnceAtTheFirstBrowserPage)
     ASSERT_TRUE(pageComplete());
     if (BrowserSandboxDisabledForRoot()) {
         EXPECT_EQ(panel(kStatusPanel), QStringLiteral("200 OK  ") + note) << "beside the response's status";
+        const QString tip = mainWindow().statusPanelToolTip(kStatusPanel);
+        EXPECT_TRUE(tip.endsWith(QLatin1Char('\n') + note))
+            << "whole in the tooltip, after the timing: " << tip.toStdString();
     } else {
         EXPECT_EQ(panel(kStatusPanel), QStringLiteral("200 OK"));
     }
