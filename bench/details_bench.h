@@ -1,8 +1,9 @@
 #pragma once
 
+#include "http_bench.h"
+
 #include <cstdint>
 #include <string>
-#include <thread>
 
 // A loopback server on its own thread that answers every request with one gzip body, made once from text
 // that compresses as web pages do.
@@ -10,7 +11,6 @@ class GzipSender
 {
 public:
     explicit GzipSender(int64_t plainBytes);
-    ~GzipSender();
     GzipSender(const GzipSender&) = delete;
     GzipSender& operator=(const GzipSender&) = delete;
 
@@ -18,12 +18,7 @@ public:
     int64_t compressedSize() const { return static_cast<int64_t>(m_body.size()); }
 
 private:
-    void serve();
-
-    int m_listenFd = -1;
-    int m_stopFd = -1;
-    uint16_t m_port = 0;
-    std::string m_response;
     std::string m_body;
-    std::thread m_thread;
+    std::string m_response;
+    LoopbackListener m_listener; // last: it answers with the response as soon as it is made
 };
