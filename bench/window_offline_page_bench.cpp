@@ -1,6 +1,7 @@
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserEngineSwitches.h"
 #include "ui/WebBrowserOfflinePages.h"
+#include "ui/WebBrowserPage.h"
 #include "util/AnsiCodePage.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -27,10 +29,11 @@
 
 // The offline page against the same bytes in two yardsticks, in one run: a shown bare view loading them from a
 // bare scheme handler the way the offline page is served, and the program's live page of them from a loopback
-// server. Each load is timed from the choice to the top of the page on screen and to the page complete (the
-// offline page also to interactive, where the window reports it loaded). Every load gets a page whose top band has
-// a colour of its own, so that no load sees the one before on screen. Run it on a display (Xvfb is fine).
-// Arguments, when given, are the page sizes in kB.
+// server. Each load is timed from the choice to the top of the page on screen and to the page complete: loaded,
+// showing itself (not a still picture of its top) and laid out, which the page's answer to a question about its
+// height shows (the offline page is also timed to interactive, where the window reports it loaded). Every load gets a
+// page whose top band has a colour of its own, so that no load sees the one before on screen. Run it on a display (Xvfb
+// is fine). Arguments, when given, are the page sizes in kB.
 
 namespace {
 
@@ -133,9 +136,11 @@ bool WaitUntil(const std::function<bool()>& done)
     return done();
 }
 
+// What the screen shows at the view's top left, whichever widget paints it.
 bool TopIsPainted(QWidget* view, const QColor& colour)
 {
-    const QImage shot = view->grab(QRect(0, 0, 20, 20)).toImage();
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    const QImage shot = view->screen()->grabWindow(view->window()->winId(), at.x(), at.y(), 20, 20).toImage();
     return !shot.isNull() && shot.pixelColor(10, 10).rgb() == colour.rgb();
 }
 
@@ -143,23 +148,34 @@ struct Timing
 {
     double interactive = 0;
     double firstPaint = 0;
+    double loaded = 0;
+    // Loaded, showing the page itself and laid out: the page answers a question about its height, which it can only
+    // once its layout is done and its renderer is free.
     double complete = 0;
     bool timedOut = false;
 };
 
-// Polls the view's top until it shows `colour`; `start` starts the load and connects what records its end, and
-// answers that connection.
+// Polls the top of `shown` until it shows `colour`; `start` starts the load and connects what records its end, and
+// answers that connection. Once loaded and no longer `standingIn`, the page is asked for its height.
 template <typename Start>
-Timing TimeLoad(QWidget* view, const QColor& colour, Start start)
+Timing TimeLoad(
+    QWidget* shown, QWebEnginePage* page, const QColor& colour, Start start,
+    const std::function<bool()>& standingIn = [] { return false; })
 {
     Timing timing;
     QElapsedTimer clock;
     clock.start();
+    bool asked = false;
     QTimer poll;
     poll.start(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (timing.firstPaint == 0 && TopIsPainted(view, colour)) {
+        if (timing.firstPaint == 0 && TopIsPainted(shown, colour)) {
             timing.firstPaint = clock.nsecsElapsed() / 1e9;
+        }
+        if (timing.loaded > 0 && !asked && !standingIn()) {
+            asked = true;
+            page->runJavaScript(QStringLiteral("document.documentElement.scrollHeight"),
+                                [&](const QVariant&) { timing.complete = clock.nsecsElapsed() / 1e9; });
         }
     });
     const QMetaObject::Connection ends = start(clock, timing);
@@ -168,40 +184,41 @@ Timing TimeLoad(QWidget* view, const QColor& colour, Start start)
     return timing;
 }
 
+// Records the browser control's steps into `result`.
+QMetaObject::Connection RecordSteps(WebBrowser& browser, QElapsedTimer& clock, Timing& result)
+{
+    return QObject::connect(&browser, &WebBrowser::readyStateChanged, &browser, [&result, &clock](int state) {
+        const double now = clock.nsecsElapsed() / 1e9;
+        if (state >= WebBrowser::Interactive && result.interactive == 0) {
+            result.interactive = now;
+        }
+        if (state == WebBrowser::Complete && result.loaded == 0) {
+            result.loaded = now;
+        }
+    });
+}
+
 Timing Ours(WebBrowser& browser, const QByteArray& page, const QColor& colour)
 {
     browser.setVisible(false);
-    return TimeLoad(browser.view(), colour, [&](QElapsedTimer& clock, Timing& result) {
-        const auto ends
-            = QObject::connect(&browser, &WebBrowser::readyStateChanged, &browser, [&result, &clock](int state) {
-                  const double now = clock.nsecsElapsed() / 1e9;
-                  if (state >= WebBrowser::Interactive && result.interactive == 0) {
-                      result.interactive = now;
-                  }
-                  if (state == WebBrowser::Complete && result.complete == 0) {
-                      result.complete = now;
-                  }
-              });
-        browser.LoadFromMemory(page.toStdString());
-        browser.setVisible(true);
-        return ends;
-    });
+    // The control as a whole: a large offline page shows as a still picture over the view while it loads, which
+    // does not count as the page shown.
+    return TimeLoad(
+        &browser, browser.page(), colour,
+        [&](QElapsedTimer& clock, Timing& result) {
+            const auto ends = RecordSteps(browser, clock, result);
+            browser.LoadFromMemory(page.toStdString());
+            browser.setVisible(true);
+            return ends;
+        },
+        [&] { return browser.showsStillPicture(); });
 }
 
 Timing Live(WebBrowser& browser, PageServer& server, const QColor& colour, int load)
 {
     browser.setVisible(false);
-    return TimeLoad(browser.view(), colour, [&](QElapsedTimer& clock, Timing& result) {
-        const auto ends
-            = QObject::connect(&browser, &WebBrowser::readyStateChanged, &browser, [&result, &clock](int state) {
-                  const double now = clock.nsecsElapsed() / 1e9;
-                  if (state >= WebBrowser::Interactive && result.interactive == 0) {
-                      result.interactive = now;
-                  }
-                  if (state == WebBrowser::Complete && result.complete == 0) {
-                      result.complete = now;
-                  }
-              });
+    return TimeLoad(&browser, browser.page(), colour, [&](QElapsedTimer& clock, Timing& result) {
+        const auto ends = RecordSteps(browser, clock, result);
         browser.Navigate2(QWebEngineHttpRequest(server.url(load)), QByteArray());
         browser.setVisible(true);
         return ends;
@@ -211,10 +228,10 @@ Timing Live(WebBrowser& browser, PageServer& server, const QColor& colour, int l
 Timing Bare(QWebEngineView& view, int load)
 {
     view.setVisible(false);
-    return TimeLoad(&view, LoadColour(load), [&](QElapsedTimer& clock, Timing& result) {
+    return TimeLoad(&view, view.page(), LoadColour(load), [&](QElapsedTimer& clock, Timing& result) {
         const auto ends = QObject::connect(view.page(), &QWebEnginePage::loadFinished, view.page(), [&result, &clock] {
-            if (result.complete == 0) {
-                result.complete = clock.nsecsElapsed() / 1e9;
+            if (result.loaded == 0) {
+                result.loaded = clock.nsecsElapsed() / 1e9;
             }
         });
         view.load(QUrl(QStringLiteral("bare://p%1.local/").arg(load)));
@@ -306,9 +323,10 @@ int main(int argc, char** argv)
             Paint(page, LoadColour(++load));
             const Timing ours = Ours(*offline, page, LoadColour(load));
             offline->setVisible(false);
-            std::fprintf(stderr, "load %d: bare %.3f/%.3f live %.3f/%.3f ours %.3f/%.3f/%.3f\n", load,
-                         bareTiming.firstPaint, bareTiming.complete, liveTiming.firstPaint, liveTiming.complete,
-                         ours.interactive, ours.firstPaint, ours.complete);
+            std::fprintf(stderr, "load %d: bare %.3f/%.3f/%.3f live %.3f/%.3f/%.3f ours %.3f/%.3f/%.3f/%.3f\n", load,
+                         bareTiming.firstPaint, bareTiming.loaded, bareTiming.complete, liveTiming.firstPaint,
+                         liveTiming.loaded, liveTiming.complete, ours.interactive, ours.firstPaint, ours.loaded,
+                         ours.complete);
             timedOut = bareTiming.timedOut || liveTiming.timedOut || ours.timedOut;
             if (timedOut) {
                 std::printf("%-9s timed out after %d s: bare %d, live %d, ours %d\n",

@@ -4,6 +4,7 @@
 #include "ui/BrowserGraphics.h"
 #include "ui/DevToolsWindow.h"
 #include "ui/InternetSettings.h"
+#include "ui/OfflinePageStill.h"
 #include "ui/WebBrowserContextMenu.h"
 #include "ui/WebBrowserOfflinePages.h"
 #include "ui/WebBrowserPage.h"
@@ -62,6 +63,11 @@ QWebEngineView* WebBrowser::view()
     return m_view;
 }
 
+bool WebBrowser::showsStillPicture() const
+{
+    return m_still && m_still->showsStill();
+}
+
 QWebEngineProfile* WebBrowser::profile()
 {
     page();
@@ -97,11 +103,17 @@ WebBrowserPage* WebBrowser::page()
     connect(m_page, &QWebEnginePage::urlChanged, this, &WebBrowser::onUrlChanged);
     connect(m_page, &WebBrowserPage::mainFrameReady, this, &WebBrowser::onMainFrameReady);
     connect(m_page, &WebBrowserPage::frameComplete, this, &WebBrowser::onFrameComplete);
+    connect(m_page, &WebBrowserPage::mainFramePainted, this, [this](const QUrl& documentUrl) {
+        if (isTargetDocument(documentUrl)) {
+            m_still->pagePainted();
+        }
+    });
     // A view shown without a page would make one on a profile of its own: it gets ours from the start.
     m_view = new QWebEngineView(m_page, this);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebBrowser::showContextMenu);
     layout()->addWidget(m_view);
+    m_still = new OfflinePageStill(m_view, m_page);
     return m_page;
 }
 
@@ -140,8 +152,10 @@ void WebBrowser::LoadFromMemory(const std::string& html, Charset charset, const 
     if (resources) {
         bytes = WithBaseAddress(bytes, charset, source);
     }
+    const qsizetype size = bytes.size();
     const QUrl url = m_offlinePages->publish(std::move(bytes), charset);
     startLoad(url, QByteArray());
+    m_still->pageStarted(size);
     // The browser keeps local content from remote addresses altogether; the request filter then lets through only
     // the page's resources.
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, resources);
@@ -200,6 +214,7 @@ void WebBrowser::startLoad(const QUrl& url, const QByteArray& accept)
     m_targetStarted = false;
     m_clearHistoryWhenComplete = false;
     m_readyState = Loading;
+    m_still->pageStarted(0);
     Q_EMIT readyStateChanged(m_readyState);
 }
 
@@ -268,7 +283,13 @@ void WebBrowser::advanceTo(ReadyState state)
     if (state <= m_readyState) {
         return;
     }
+    if (m_readyState < Loaded && state >= Loaded) {
+        m_still->pageCommitted();
+    }
     m_readyState = state;
+    if (state >= Interactive) {
+        m_still->pageParsed();
+    }
     if (state == Complete) {
         // The navigation's own headers end with it; pages opened from it are the browser's.
         m_requestFilter->setMainFrameAccept(QByteArray());

@@ -11,6 +11,7 @@ class QMenu;
 class QWebEngineHttpRequest;
 class WebBrowserRequestFilter;
 class OfflinePageSchemeHandler;
+class OfflinePageStill;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -63,6 +64,8 @@ public:
     void DeleteAllCookies() override;
 
     // Each creates the profile, page and view when they do not exist yet.
+    // Whether a still picture of a large offline page's top stands in for the page while it loads.
+    bool showsStillPicture() const;
     QWebEngineView* view();
     QWebEngineProfile* profile();
     WebBrowserPage* page();
@@ -86,6 +89,7 @@ private:
     WebBrowserRequestFilter* m_requestFilter = nullptr;
     WebBrowserPage* m_page = nullptr;
     DevToolsWindow* m_devTools = nullptr;
+    OfflinePageStill* m_still = nullptr;
 
     // The ready state follows the load asked for last; signals of loads it replaced are not its own.
     QUrl m_target;

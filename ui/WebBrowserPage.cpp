@@ -79,6 +79,20 @@ void WebBrowserPage::installReportScripts()
             " else { window.addEventListener('load', report); } })();")
             .arg(m_reportTag));
     scripts().insert(complete);
+
+    QWebEngineScript painted;
+    painted.setName(QStringLiteral("painted"));
+    painted.setWorldId(QWebEngineScript::ApplicationWorld);
+    painted.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    painted.setRunsOnSubFrames(false);
+    // The browser's paint timing entries come once the document's first paint is on its way to the screen.
+    painted.setSourceCode(QStringLiteral("(function () {"
+                                         " var told = false;"
+                                         " try { new PerformanceObserver(function () {"
+                                         " if (!told) { told = true; console.log('%1 painted ' + location.href); } })"
+                                         ".observe({type: 'paint', buffered: true}); } catch (e) {} })();")
+                              .arg(m_reportTag));
+    scripts().insert(painted);
 }
 
 void WebBrowserPage::loadOwn(const QUrl& url)
@@ -149,6 +163,8 @@ void WebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel leve
     const QUrl documentUrl(report.mid(space + 1));
     if (kind == QLatin1String("ready")) {
         Q_EMIT mainFrameReady(documentUrl);
+    } else if (kind == QLatin1String("painted")) {
+        Q_EMIT mainFramePainted(documentUrl);
     } else if (kind == QLatin1String("complete-main")) {
         Q_EMIT frameComplete(true, documentUrl);
     } else if (kind == QLatin1String("complete")) {

@@ -22,6 +22,8 @@ public:
 Q_SIGNALS:
     // The main frame's document has been parsed (its DOMContentLoaded), reported from a script of our own world.
     void mainFrameReady(const QUrl& documentUrl);
+    // The main frame's document has painted for the first time.
+    void mainFramePainted(const QUrl& documentUrl);
     // A frame of the page (the main frame or any other) has fired its load event.
     void frameComplete(bool mainFrame, const QUrl& documentUrl);
 
