@@ -1,5 +1,6 @@
-// The window when libcurl cannot be loaded on the first send: each send and each cURL copy gives one message naming
-// the file, nothing goes out, and everything else goes on working. The loader itself: tests/net/CurlLibraryTest.cpp.
+// libcurl in the window: not loaded by its start, loaded by the first send; when it cannot be loaded, each send and
+// each cURL copy gives one message naming the file, nothing goes out, and everything else goes on working. The loader
+// itself: tests/net/CurlLibraryTest.cpp.
 #include "gui/ClipboardStates.h"
 #include "gui/MainWindowFixture.h"
 #include "platform/CurlLibrary.h"
@@ -8,7 +9,11 @@
 #include "support/UnusableLibrary.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <dlfcn.h>
 
 namespace {
 
@@ -77,6 +82,51 @@ TEST_P(CurlLibraryUnusableWindow, EachSendGivesOneMessageAndTheWindowGoesOn)
     send();
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(mainWindow().heldHtml(), "<p>again</p>");
+}
+
+const char kFreshProcess[] = "POLLINATOR_TEST_FRESH_PROCESS";
+
+bool CurlLoaded()
+{
+    void* library = dlopen(kCurlLibraryFile, RTLD_LAZY | RTLD_NOLOAD);
+    if (library) {
+        dlclose(library);
+    }
+    return library != nullptr;
+}
+
+// Meaningful only as the first window of its process, which the next test gives it.
+class CurlLibraryAtStart : public MainWindowTest
+{ };
+
+TEST_F(CurlLibraryAtStart, TheWindowOpensWithoutItAndTheFirstSendLoadsIt)
+{
+    if (!qEnvironmentVariableIsSet(kFreshProcess)) {
+        GTEST_SKIP() << "runs in a process of its own, started by CurlLibraryAtStartAlone";
+    }
+    EXPECT_FALSE(CurlLoaded()) << "the start loaded libcurl";
+    LoopbackServer server;
+    server.respondWith(Ok("<p>first</p>"));
+    setUrl(server.url("/first"));
+    send();
+    EXPECT_EQ(mainWindow().heldHtml(), "<p>first</p>");
+    EXPECT_TRUE(CurlLoaded());
+}
+
+TEST(CurlLibraryAtStartAlone, RunsInAProcessOfItsOwn)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kFreshProcess), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CurlLibraryAtStart.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CurlLibraryUnusableWindow,
