@@ -12,11 +12,22 @@ const char kCurlLibraryFile[] = "libcurl.so.4";
 
 namespace {
 
-// The file the next load takes, the libraries loaded so far by file (never unloaded: an engine may still hold a
-// handle of one), and the functions of the current file once it is loaded, read without the lock by every call.
-std::mutex g_mutex;
-std::string g_file = kCurlLibraryFile;
-std::map<std::string, CurlLibrary> g_loaded;
+// The file the next load takes and the libraries loaded so far by file. Neither is ever unloaded or destroyed: an
+// engine may still hold a handle of one, up to the last moment of the process.
+struct Loader
+{
+    std::mutex mutex;
+    std::string file = kCurlLibraryFile;
+    std::map<std::string, CurlLibrary> loaded;
+};
+
+Loader& loader()
+{
+    static Loader* const instance = new Loader;
+    return *instance;
+}
+
+// The functions of the current file once it is loaded, read without the lock by every call.
 std::atomic<const CurlLibrary*> g_current{nullptr};
 
 [[noreturn]] void refuse(const std::string& file, const std::string& reason)
@@ -114,10 +125,11 @@ const CurlLibrary& Curl()
     if (const CurlLibrary* current = g_current.load(std::memory_order_acquire)) {
         return *current;
     }
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    auto found = g_loaded.find(g_file);
-    if (found == g_loaded.end()) {
-        found = g_loaded.emplace(g_file, load(g_file)).first;
+    Loader& state = loader();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    auto found = state.loaded.find(state.file);
+    if (found == state.loaded.end()) {
+        found = state.loaded.emplace(state.file, load(state.file)).first;
     }
     g_current.store(&found->second, std::memory_order_release);
     return found->second;
@@ -125,7 +137,8 @@ const CurlLibrary& Curl()
 
 void SetCurlLibraryFile(const std::string& file)
 {
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    g_file = file.empty() ? kCurlLibraryFile : file;
+    Loader& state = loader();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.file = file.empty() ? kCurlLibraryFile : file;
     g_current.store(nullptr, std::memory_order_release);
 }
