@@ -1,6 +1,5 @@
 #include "app/ApplicationSetup.h"
 
-#include "platform/HttpEngine.h"
 #include "platform/LargeBlockMemory.h"
 #include "platform/QtTranslations.h"
 #include "ui/BrowserGraphics.h"
@@ -33,7 +32,6 @@ QIcon ProgramIcon()
 void PrepareProcess()
 {
     KeepLargeBlocksMapped();
-    InitHttpEngines();
     DeferBrowserGraphics();
     KeepBrowserUdpBehindProxy();
     DisableBrowserSandboxForRoot();

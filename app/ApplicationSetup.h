@@ -11,9 +11,9 @@ QString DesktopId();
 // The program icon in every size drawn for it, for the windows and the task bar.
 QIcon ProgramIcon();
 
-// What the process needs before its application object exists: the allocator's setting, the HTTP engines, the
-// browser's graphics left for its first use, and the browser engine's switches (the browser plugin itself is
-// loaded on the first page).
+// What the process needs before its application object exists: the allocator's setting, the browser's graphics left
+// for its first use, and the browser engine's switches (the browser plugin itself is loaded on the first page, and
+// libcurl on the first send).
 void PrepareProcess();
 
 // What the program sets on its application object before the first window: the title, the desktop

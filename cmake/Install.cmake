@@ -50,8 +50,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "web")
 # The libraries' packages come from the shared libraries the program links; Qt's Chinese texts
-# and a CJK font are files the program reads, which no library names.
+# and a CJK font are files the program reads, which no library names, and libcurl is loaded on the
+# first send rather than linked (7.68.0 brought curl_multi_wakeup, the newest function it takes).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.68.0), qt6-translations-l10n, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 include(CPack)

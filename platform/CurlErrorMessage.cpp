@@ -1,5 +1,6 @@
 #include "platform/CurlErrorMessage.h"
 
+#include "platform/CurlLibrary.h"
 #include "util/AnsiCodePage.h"
 
 namespace {
@@ -153,6 +154,6 @@ std::string CurlErrorMessage(const CurlFailure& f)
     case CURLE_AUTH_ERROR:
         return withDetail(text(u8"身份验证失败: ") + f.url, f.detail);
     default:
-        return withDetail(text(u8"请求失败: ") + f.url + " - " + curl_easy_strerror(f.code), f.detail);
+        return withDetail(text(u8"请求失败: ") + f.url + " - " + Curl().easy_strerror(f.code), f.detail);
     }
 }

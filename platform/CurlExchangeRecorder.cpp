@@ -1,6 +1,7 @@
 #include "platform/CurlExchangeRecorder.h"
 
 #include "platform/CurlHandle.h"
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 
@@ -122,7 +123,7 @@ void CurlExchangeRecorder::headerOut(CURL* handle, std::string_view data)
     }
     ExchangeHop hop;
     const char* url = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
+    if (Curl().easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
         hop.url = url;
     }
     hop.sentHead = std::string(data);

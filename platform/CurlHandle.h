@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/CurlLibrary.h"
+
 #include <curl/curl.h>
 #include <string>
 #include <vector>
 
 // Owns one libcurl easy handle, the request header list handed to it and its error buffer, and the multi
-// handle that drives it. Every option call is checked: a refused option throws PollinatorError.
+// handle that drives it. Every option call is checked: a refused option throws PollinatorError. Making one loads
+// libcurl (CurlLibrary.h) when no handle has needed it before; the handle keeps to the library it was made from.
 class CurlHandle
 {
 public:
@@ -17,7 +20,7 @@ public:
     template <typename T>
     void set(CURLoption option, T value)
     {
-        check(curl_easy_setopt(m_handle, option, value));
+        check(m_library.easy_setopt(m_handle, option, value));
     }
 
     // Replaces the request header list; the handle keeps it until the next call or its end.
@@ -44,6 +47,7 @@ private:
     void check(CURLMcode code) const;
     CURLcode run(int wakeMs);
 
+    const CurlLibrary& m_library;
     CURL* m_handle;
     CURLM* m_multi;
     curl_slist* m_headers = nullptr;

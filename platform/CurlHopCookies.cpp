@@ -1,6 +1,7 @@
 #include "platform/CurlHopCookies.h"
 
 #include "platform/CurlHandle.h"
+#include "platform/CurlLibrary.h"
 
 #include <memory>
 
@@ -9,19 +10,20 @@ namespace {
 // "scheme://host:port" with the port libcurl would use; empty for a URI it cannot read.
 std::string originOf(const std::string& uri)
 {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
+    const CurlLibrary& curl = Curl();
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl.url(), curl.url_cleanup);
+    if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
         return std::string();
     }
     std::string origin;
     for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
         char* text = nullptr;
-        if (curl_url_get(parsed.get(), part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK) {
+        if (curl.url_get(parsed.get(), part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK) {
             return std::string();
         }
         origin += text;
         origin += '|';
-        curl_free(text);
+        curl.free(text);
     }
     return origin;
 }

@@ -102,6 +102,12 @@ ExchangeOutcome PerformExchange(const ExchangeRequest& request, const ExchangeHo
     if (!request.engine) {
         return failed(Utf8ToAnsi("没有选择HTTP组件"));
     }
+    // Unlike an engine that cannot be made, a library that cannot be loaded is the user's to fix: it has a message.
+    try {
+        InitHttpEngines();
+    } catch (const PollinatorError& error) {
+        return failed(error.what());
+    }
     const std::unique_ptr<HttpEngine> engine = createEngine(*request.engine, hooks);
     if (!engine) {
         return ExchangeOutcome();

@@ -70,5 +70,6 @@ public:
     virtual const ExchangeDetails& details() const = 0;
 };
 
-// Once per process, before the first engine is created (libcurl's global set-up).
+// Loads and sets up the library the engines run on, on the first call from any thread; creating an engine calls it
+// too. Throws PollinatorError with the user's message when the library cannot be loaded; a later call tries again.
 void InitHttpEngines();

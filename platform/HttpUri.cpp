@@ -1,12 +1,12 @@
 #include "platform/HttpUri.h"
 
+#include "platform/CurlLibrary.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"
 
 #include <QString>
 #include <QUrl>
-#include <curl/curl.h>
 #include <memory>
 
 namespace {
@@ -126,7 +126,8 @@ using ParsedUri = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
 ParsedUri newParsedUri()
 {
-    ParsedUri parsed(curl_url(), curl_url_cleanup);
+    const CurlLibrary& curl = Curl();
+    ParsedUri parsed(curl.url(), curl.url_cleanup);
     if (!parsed) {
         throw PollinatorError(Utf8ToAnsi(u8"内存不足"));
     }
@@ -136,7 +137,7 @@ ParsedUri newParsedUri()
 // curl's own parser has the last word on whether the result is a URI it can request.
 void checkWithCurl(const std::string& uri, const std::string& ansiUrl)
 {
-    if (curl_url_set(newParsedUri().get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
+    if (Curl().url_set(newParsedUri().get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK) {
         throw malformed(ansiUrl);
     }
 }
@@ -187,13 +188,14 @@ HttpUri ToHttpUri(const std::string& ansiUrl)
 
 std::string HostOfUri(const std::string& uri)
 {
+    const CurlLibrary& curl = Curl();
     const ParsedUri parsed = newParsedUri();
     char* host = nullptr;
-    if (curl_url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK
-        || curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    if (curl.url_set(parsed.get(), CURLUPART_URL, uri.c_str(), 0) != CURLUE_OK
+        || curl.url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
         return std::string();
     }
     std::string result(host);
-    curl_free(host);
+    curl.free(host);
     return result;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a release build and checks what it holds; prints the package's path.
-# Its dependencies come from the shared libraries the program and its browser plugin link (dpkg-shlibdeps).
+# Its dependencies come from the shared libraries the program and its browser plugin link (dpkg-shlibdeps), and
+# libcurl4, which the program loads on its first send.
 # Usage: scripts/package.sh [release build folder, default build-package/]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -16,7 +16,8 @@ void PinBrowserNamesToLoopback()
 int main(int argc, char** argv)
 {
     PinBrowserNamesToLoopback();
-    // As in the program: its engines, the browser's graphics and the browser itself made on first use.
+    // As in the program: the browser's graphics and the browser itself made on first use, libcurl loaded on the first
+    // send.
     PrepareProcess();
     QApplication app(argc, argv);
     // As in the program, so that the windows under test show its title, icon and Chinese dialogs.
