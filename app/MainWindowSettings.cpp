@@ -102,12 +102,12 @@ void TFrmMain::LoadSettings()
         SetOuterSize(this, QSize(number(K::WindowWidth), OuterSize(this).height()));
         SetOuterSize(this, QSize(OuterSize(this).width(), number(K::WindowHeight)));
 
-        // One change of each font: every change lays out the widgets that take it again.
-        setFont(withPointSize(withFamily(font(), text(K::FontName)), number(K::Fontsize)));
+        setFont(withFamily(font(), text(K::FontName)));
+        setFont(withPointSize(font(), number(K::Fontsize)));
         setCharset(this, number(K::FontChartset));
 
-        m_response->setTextFont(
-            withPointSize(withFamily(m_response->textFont(), text(K::HTMLFontName)), number(K::HTMLFontsize)));
+        m_response->setTextFont(withFamily(m_response->textFont(), text(K::HTMLFontName)));
+        m_response->setTextFont(withPointSize(m_response->textFont(), number(K::HTMLFontsize)));
         m_response->setTextColor(colorFromValue(number(K::HTMLFontColor)));
         m_response->setTextCharset(number(K::HTMLFontChartset));
         m_response->setJsonUnescape(LowerAZ(text(K::JsonUnescape)) == "true");
