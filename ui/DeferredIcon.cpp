@@ -7,15 +7,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <future>
+#include <memory>
 
 namespace {
 
-using Pictures = std::vector<QImage>;
-
 // Read by content: a resource name carries no suffix, and the format is then told by the file's first bytes.
-Pictures decode(const std::vector<QString>& files)
+std::vector<QImage> decode(const std::vector<QString>& files)
 {
-    Pictures pictures;
+    std::vector<QImage> pictures;
     for (const QString& file : files) {
         QImage picture = QImageReader(file).read();
         if (!picture.isNull()) {
@@ -25,10 +24,17 @@ Pictures decode(const std::vector<QString>& files)
     return pictures;
 }
 
+// The pictures while they are decoded, then the icon made of them; shared by the engine's copies.
+struct Pictures
+{
+    std::future<std::vector<QImage>> decoded;
+    QIcon icon;
+};
+
 class DeferredIconEngine : public QIconEngine
 {
 public:
-    explicit DeferredIconEngine(std::shared_future<Pictures> pictures)
+    explicit DeferredIconEngine(std::shared_ptr<Pictures> pictures)
         : m_pictures(std::move(pictures))
     { }
 
@@ -60,21 +66,23 @@ public:
 private:
     const QIcon& loaded()
     {
-        if (m_icon.isNull()) {
-            for (const QImage& picture : m_pictures.get()) {
-                m_icon.addPixmap(QPixmap::fromImage(picture));
+        if (m_pictures->decoded.valid()) {
+            for (QImage& picture : m_pictures->decoded.get()) {
+                // Given away, the decoded pixels become the pixmap's instead of being copied.
+                m_pictures->icon.addPixmap(QPixmap::fromImage(std::move(picture)));
             }
         }
-        return m_icon;
+        return m_pictures->icon;
     }
 
-    std::shared_future<Pictures> m_pictures;
-    QIcon m_icon;
+    std::shared_ptr<Pictures> m_pictures;
 };
 
 QIcon iconOf(std::launch policy, std::vector<QString> files)
 {
-    return QIcon(new DeferredIconEngine(std::async(policy, [files = std::move(files)] { return decode(files); })));
+    auto pictures = std::make_shared<Pictures>();
+    pictures->decoded = std::async(policy, [files = std::move(files)] { return decode(files); });
+    return QIcon(new DeferredIconEngine(std::move(pictures)));
 }
 
 } // namespace
