@@ -1,5 +1,6 @@
 #include "app/ApplicationSetup.h"
 
+#include "app/FontConfigLoad.h"
 #include "platform/HttpEngine.h"
 #include "platform/LargeBlockMemory.h"
 #include "platform/QtTranslations.h"
@@ -32,6 +33,7 @@ QIcon ProgramIcon()
 
 void PrepareProcess()
 {
+    StartFontConfigLoad();
     KeepLargeBlocksMapped();
     InitHttpEngines();
     DeferBrowserGraphics();
@@ -41,6 +43,7 @@ void PrepareProcess()
 
 void PrepareApplication(QApplication& app)
 {
+    FinishFontConfigLoad();
     QApplication::setApplicationName(QStringLiteral("Pollinator"));
     QGuiApplication::setDesktopFileName(DesktopId());
     QApplication::setWindowIcon(ProgramIcon());
