@@ -1,6 +1,5 @@
 #include "app/ApplicationSetup.h"
 
-#include "app/FontConfigLoad.h"
 #include "platform/HttpEngine.h"
 #include "platform/LargeBlockMemory.h"
 #include "platform/QtTranslations.h"
@@ -33,7 +32,6 @@ QIcon ProgramIcon()
 
 void PrepareProcess()
 {
-    StartFontConfigLoad();
     KeepLargeBlocksMapped();
     InitHttpEngines();
     DeferBrowserGraphics();
@@ -43,7 +41,6 @@ void PrepareProcess()
 
 void PrepareApplication(QApplication& app)
 {
-    FinishFontConfigLoad();
     QApplication::setApplicationName(QStringLiteral("Pollinator"));
     QGuiApplication::setDesktopFileName(DesktopId());
     QApplication::setWindowIcon(ProgramIcon());
