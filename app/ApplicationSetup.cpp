@@ -22,11 +22,11 @@ QString DesktopId()
 
 QIcon ProgramIcon()
 {
-    std::vector<std::pair<QString, QSize>> files;
+    std::vector<QString> files;
     for (int side : kIconSizes) {
-        files.emplace_back(QStringLiteral(":/appicon/%1").arg(side), QSize(side, side));
+        files.push_back(QStringLiteral(":/appicon/%1").arg(side));
     }
-    return DeferredIcon(std::move(files));
+    return DecodedAheadIcon(std::move(files));
 }
 
 void PrepareProcess()

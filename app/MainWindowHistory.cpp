@@ -1,4 +1,6 @@
 #include "app/ActionBar.h"
+#include "app/AfterFirstPaint.h"
+#include "app/ExchangeInputGate.h"
 #include "app/RequestArea.h"
 #include "app/untFrmMain.h"
 #include "forms/untFrmHistory.h"
@@ -15,6 +17,7 @@
 #include "util/ResponseCharset.h"
 
 #include <QFile>
+#include <QTimer>
 #include <optional>
 
 namespace K = SettingsKeys;
@@ -51,13 +54,38 @@ HeaderRows withCookie(HeaderRows rows, const std::string& cookie)
 
 } // namespace
 
-void TFrmMain::openHistoryStore(const std::filesystem::path& folder)
+// The database (SQLite through Qt's driver plugin) is not on the first screen: it opens once the window has painted,
+// or at its first use, whichever comes first.
+void TFrmMain::openHistoryStoreLater(const std::filesystem::path& folder)
 {
-    m_history = std::make_unique<HistoryStore>(folder);
-    const IniFile& ini = settingsFile();
-    m_history->setLimit(ParseHistoryLimit(ReadSetting(ini, K::HistoryLimit)));
-    m_history->setEnabled(ParseHistoryEnabled(ReadSetting(ini, K::HistoryEnabled)));
-    showHistoryProblem();
+    m_historyFolder = folder;
+    RunAfterFirstPaint(*this, [this] { openHistoryStoreWhenIdle(); });
+}
+
+// Not inside a send's wait, where a message about the database would come between the send's steps.
+void TFrmMain::openHistoryStoreWhenIdle()
+{
+    constexpr int kRetryMs = 100;
+    if (m_history) {
+        return;
+    }
+    if (m_inputGate->busy()) {
+        QTimer::singleShot(kRetryMs, this, [this] { openHistoryStoreWhenIdle(); });
+        return;
+    }
+    RunGuarded(this, [this] { historyStore(); });
+}
+
+HistoryStore* TFrmMain::historyStore()
+{
+    if (!m_history && m_historyFolder) {
+        m_history = std::make_unique<HistoryStore>(*m_historyFolder);
+        const IniFile& ini = settingsFile();
+        m_history->setLimit(ParseHistoryLimit(ReadSetting(ini, K::HistoryLimit)));
+        m_history->setEnabled(ParseHistoryEnabled(ReadSetting(ini, K::HistoryEnabled)));
+        showHistoryProblem();
+    }
+    return m_history.get();
 }
 
 // The store reports one problem and then goes on without history: the message shows once a run.
@@ -72,7 +100,11 @@ void TFrmMain::showHistoryProblem()
 void TFrmMain::recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome,
                               const ResponseCharset& shownCharset, int64_t startMs, int64_t durationMs)
 {
-    if (!m_history || !request.engine || outcome.result == ExchangeOutcome::Result::NotStarted) {
+    if (!request.engine || outcome.result == ExchangeOutcome::Result::NotStarted) {
+        return;
+    }
+    HistoryStore* history = historyStore();
+    if (!history) {
         return;
     }
     HistoryEntry entry;
@@ -91,17 +123,18 @@ void TFrmMain::recordExchange(const ExchangeRequest& request, const ExchangeOutc
         // The charset the window is about to show the body in.
         entry.charset = std::string(CharsetDisplayName(shownCharset.charset));
     }
-    m_history->record(entry);
+    history->record(entry);
     showHistoryProblem();
 }
 
 void TFrmMain::mniHistoryClick()
 {
-    if (!m_history) {
+    HistoryStore* history = historyStore();
+    if (!history) {
         throw PollinatorError(Utf8ToAnsi(u8"历史记录不可用: 找不到设置文件所在的文件夹"));
     }
     if (!m_historyWindow) {
-        m_historyWindow = new TFrmHistory(*m_history, this);
+        m_historyWindow = new TFrmHistory(*history, this);
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
         ConnectGuarded(this, m_historyWindow.data(), &TFrmHistory::restoreRequested, &TFrmMain::restoreFromHistory);
     }
@@ -113,7 +146,7 @@ void TFrmMain::mniHistoryClick()
 // Puts the entry's request into the window and sends nothing.
 void TFrmMain::restoreFromHistory(qint64 id)
 {
-    const std::optional<HistoryEntry> entry = m_history->entry(id);
+    const std::optional<HistoryEntry> entry = historyStore()->entry(id);
     showHistoryProblem();
     if (!entry) {
         throw PollinatorError(Utf8ToAnsi(u8"这条历史记录已不存在"));

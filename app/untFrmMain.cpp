@@ -172,7 +172,7 @@ void TFrmMain::FormCreate()
     loadBrowserToolSettings();
 
     m_statusBar->placeIndicator();
-    openHistoryStore(paths.settingsFile.parent_path());
+    openHistoryStoreLater(paths.settingsFile.parent_path());
 }
 
 void TFrmMain::centreOnScreen()

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ActionBar;
@@ -135,7 +136,10 @@ private:
     void copyAsCurl();
 
     // The request history (MainWindowHistory.cpp).
-    void openHistoryStore(const std::filesystem::path& folder);
+    void openHistoryStoreLater(const std::filesystem::path& folder);
+    void openHistoryStoreWhenIdle();
+    // The store, opened at its first use; null when the settings folder is unknown.
+    HistoryStore* historyStore();
     void recordExchange(const ExchangeRequest& request, const ExchangeOutcome& outcome,
                         const ResponseCharset& shownCharset, int64_t startMs, int64_t durationMs);
     void showHistoryProblem();
@@ -180,6 +184,7 @@ private:
     BrowserWait* m_browserWait = nullptr;
     ExchangeInputGate* m_inputGate = nullptr;
     std::unique_ptr<HistoryStore> m_history;
+    std::optional<std::filesystem::path> m_historyFolder;
     QPointer<TFrmHistory> m_historyWindow;
     // What its Content-Type said, the charset FHtml is read in, and the text the views read: FHtml itself in that
     // charset, or, for a charset that cannot be read a row at a time (ISO-2022-JP's shifts span rows), its GB18030

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace {
 
@@ -31,11 +33,40 @@ std::string cellBytes(const QTreeWidgetItem* item, int column)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// Qt sizes a header section for its caption in bold, which it draws only for a highlighted section, and this
+// table highlights none; the bold faces (the CJK one is large) would be loaded for that measure alone. The
+// captions' bold and regular lines are equally high, so the header keeps its height.
+class RegularCaptionHeader : public QHeaderView
+{
+public:
+    explicit RegularCaptionHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        // What a tree view gives the header it makes itself.
+        setSectionsMovable(true);
+        setStretchLastSection(true);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.fontMetrics = fontMetrics();
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
 } // namespace
 
 HeaderTable::HeaderTable(QWidget* parent)
     : QTreeWidget(parent)
 {
+    setHeader(new RegularCaptionHeader(this));
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("字段名"), QStringLiteral("字段值")});
     setColumnWidth(kNameColumn, kNameColumnWidth);

@@ -36,9 +36,9 @@ QString picturePath(MenuIcon index, int side)
 
 QIcon MenuIconAt(MenuIcon index)
 {
-    std::vector<std::pair<QString, QSize>> files;
+    std::vector<QString> files;
     for (int side : kDrawnSizes) {
-        files.emplace_back(picturePath(index, side), QSize(side, side));
+        files.push_back(picturePath(index, side));
     }
     return DeferredIcon(std::move(files));
 }

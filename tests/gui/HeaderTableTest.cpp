@@ -2,6 +2,8 @@
 #include "gui/HeaderTableRows.h"
 #include "gui/MainWindowFixture.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeWidget>
 
@@ -145,5 +147,33 @@ const BlockCase kBlocks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildHeaderBlockCases, testing::ValuesIn(kBlocks),
                          [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+
+// The table's header measures its captions in the regular face it draws them in, where Qt's own header measures
+// them in bold: it must stand as high as Qt's and look the same, in the window's font and in fonts a user picks.
+TEST(HeaderTableCaptions, StandAsHighAndLookAsInQtsOwnHeader)
+{
+    QFont windowFont(QStringLiteral("微软雅黑"));
+    windowFont.setPixelSize(13);
+    const QFont fonts[] = {windowFont, QFont(QStringLiteral("DejaVu Sans"), 20),
+                           QFont(QStringLiteral("Noto Sans CJK SC"), 9), QFont(QStringLiteral("DejaVu Serif"), 31)};
+    for (const QFont& font : fonts) {
+        HeaderTable table;
+        QTreeWidget plain;
+        plain.setColumnCount(2);
+        plain.setHeaderLabels({QStringLiteral("字段名"), QStringLiteral("字段值")});
+        plain.setColumnWidth(0, table.columnWidth(0));
+        plain.setRootIsDecorated(false);
+        for (QTreeWidget* tree : {static_cast<QTreeWidget*>(&table), &plain}) {
+            tree->setFont(font);
+            tree->resize(400, 160);
+            tree->show();
+        }
+        QApplication::processEvents();
+        const std::string name = font.family().toStdString() + " " + std::to_string(QFontInfo(font).pixelSize());
+        EXPECT_EQ(table.header()->sizeHint(), plain.header()->sizeHint()) << name;
+        ASSERT_EQ(table.header()->geometry(), plain.header()->geometry()) << name;
+        EXPECT_EQ(table.header()->grab().toImage(), plain.header()->grab().toImage()) << name;
+    }
+}
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/LoopbackServer.h"
 
 #include <QTableView>
+#include <QTest>
 #include <fstream>
 
 namespace {
@@ -27,6 +28,18 @@ protected:
         window = std::make_unique<TFrmMain>();
         window->show();
         QApplication::processEvents();
+    }
+
+    // A fresh window shown but not yet painted: no event has been handled since it was made.
+    void restartUnpainted(const std::function<void()>& beforeStart)
+    {
+        window.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove_all(folder() / (std::string(HistoryStore::kFileName) + suffix));
+        }
+        beforeStart();
+        window = std::make_unique<TFrmMain>();
+        window->show();
     }
 
     void writeAdvanced(const std::string& key, const std::string& value) const
@@ -195,6 +208,62 @@ TEST_F(MainWindowHistory, ABrokenDatabaseShowsOneMessageAndSendsStillWork)
         mainWindow().openHistory();
         mainWindow().historyWindow()->close();
         EXPECT_EQ(messages.errors.size(), 1);
+    }
+}
+
+// The database opens once the window has painted; what needs it before that opens it at once.
+TEST_F(MainWindowHistory, ASendBeforeTheFirstPaintIsRecorded)
+{
+    server.respondWith(kReply);
+    restartUnpainted([] {});
+    ASSERT_FALSE(std::filesystem::exists(folder() / HistoryStore::kFileName)) << "the test must start unopened";
+    mainWindow().pickEngine(0);
+    sendTo(server.url("/early"));
+    EXPECT_EQ(shownHtml(), "hello");
+    const std::vector<HistoryEntry> entries = recorded();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].url, server.url("/early"));
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowHistory, TheHistoryWindowOpenedBeforeTheFirstPaintListsTheStoredEntries)
+{
+    restartUnpainted([&] {
+        HistoryStore store(folder());
+        for (const char* url : {"http://127.0.0.1:1/a", "http://127.0.0.1:1/b"}) {
+            HistoryEntry entry;
+            entry.url = url;
+            entry.method = "GET";
+            store.record(entry);
+        }
+    });
+    mainWindow().openHistory();
+    TFrmHistory* history = mainWindow().historyWindow();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->tblHistory->model()->rowCount(), 2);
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A damaged database is told once, right after start as before, whether a send comes before the paint or not.
+TEST_F(MainWindowHistory, ADamagedDatabaseIsToldOnceAtStartWithoutBeingUsed)
+{
+    server.respondWith(kReply);
+    const std::filesystem::path db = folder() / HistoryStore::kFileName;
+    for (const bool sendFirst : {false, true}) {
+        messages.errors.clear();
+        restartUnpainted([&] { std::ofstream(db, std::ios::binary) << std::string(8192, '\x5a'); });
+        if (sendFirst) {
+            mainWindow().pickEngine(0);
+            sendTo(server.url("/early"));
+            EXPECT_EQ(shownHtml(), "hello") << sendFirst;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.errors.isEmpty(); })) << sendFirst;
+        QApplication::processEvents();
+        EXPECT_EQ(messages.errors.size(), 1) << messages.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.errors.front().contains(QStringLiteral("历史记录不可用"))) << sendFirst;
+        sendTo(server.url("/later"));
+        EXPECT_EQ(shownHtml(), "hello") << sendFirst;
+        EXPECT_EQ(messages.errors.size(), 1) << sendFirst;
     }
 }
 
