@@ -7,7 +7,6 @@
 #include "ui/WebBrowserEngineSwitches.h"
 
 #include <QApplication>
-#include <QNetworkProxyFactory>
 
 namespace {
 
@@ -43,6 +42,4 @@ void PrepareApplication(QApplication& app)
     QGuiApplication::setDesktopFileName(DesktopId());
     QApplication::setWindowIcon(ProgramIcon());
     InstallQtTranslations(app);
-    // The browser's proxy is the program's own setting, never http_proxy or the desktop's.
-    QNetworkProxyFactory::setUseSystemConfiguration(false);
 }

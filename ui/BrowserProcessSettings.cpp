@@ -9,7 +9,7 @@ BrowserProcessSettings* g_shared = nullptr;
 
 BrowserProcessSettings& ownSettings()
 {
-    static BrowserProcessSettings settings{false, {}, {}, &TestCertificateAuthorities, {}};
+    static BrowserProcessSettings settings{false, {}, 0, {}, {}, &TestCertificateAuthorities, {}};
     return settings;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/BrowserProxyBypass.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
+#include <cstdint>
 
 const char kProxyBypassNote[] = "内置浏览器访问本机地址时不经过代理，直接连接";
 
@@ -15,10 +16,29 @@ bool isLocalhostName(const QString& host)
     return name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost"));
 }
 
-bool isLoopbackOrLinkLocal(const QHostAddress& address)
+bool isLoopbackOrLinkLocal4(uint32_t address)
 {
-    return address.isLoopback() || address.isInSubnet(QHostAddress(QStringLiteral("169.254.0.0")), 16)
-        || address.isInSubnet(QHostAddress(QStringLiteral("fe80::")), 10);
+    return (address >> 24) == 127 || (address >> 16) == 0xA9FE;
+}
+
+// For an address: whether it is of the loopback or link-local ranges; nothing for a name.
+std::optional<bool> isLoopbackOrLinkLocalAddress(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    in_addr four{};
+    if (inet_pton(AF_INET, text.constData(), &four) == 1) {
+        return isLoopbackOrLinkLocal4(ntohl(four.s_addr));
+    }
+    in6_addr six{};
+    if (inet_pton(AF_INET6, text.constData(), &six) != 1) {
+        return std::nullopt;
+    }
+    if (IN6_IS_ADDR_V4MAPPED(&six)) {
+        const uint8_t* last = six.s6_addr + 12;
+        return isLoopbackOrLinkLocal4(uint32_t(last[0]) << 24 | uint32_t(last[1]) << 16 | uint32_t(last[2]) << 8
+                                      | last[3]);
+    }
+    return IN6_IS_ADDR_LOOPBACK(&six) || IN6_IS_ADDR_LINKLOCAL(&six);
 }
 
 } // namespace
@@ -29,9 +49,8 @@ bool BrowserBypassesProxyFor(const QUrl& url)
     if (host.isEmpty()) {
         return false;
     }
-    QHostAddress address;
-    if (address.setAddress(host)) {
-        return isLoopbackOrLinkLocal(address);
+    if (const std::optional<bool> local = isLoopbackOrLinkLocalAddress(host)) {
+        return *local;
     }
     return isLocalhostName(host) || !host.contains(QLatin1Char('.'));
 }

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QSet>
 #include <QTcpServer>
@@ -145,6 +146,7 @@ void renewNetworkContext(QWebEngineProfile& profile)
 
 void renewNetworkContexts()
 {
+    ApplyHeldProxy();
     QList<QWebEngineProfile*> profiles;
     attachedPages().removeAll(nullptr);
     for (const QPointer<QWebEnginePage>& page : attachedPages()) {
@@ -171,6 +173,18 @@ bool isCurrentProxy(const QString& proxyHost)
 }
 
 } // namespace
+
+void ApplyHeldProxy()
+{
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    const BrowserProcessSettings& held = BrowserSettings();
+    const QNetworkProxy wanted = held.proxyPort == 0
+        ? QNetworkProxy(QNetworkProxy::NoProxy)
+        : QNetworkProxy(QNetworkProxy::HttpProxy, AnsiToQString(held.proxyHost), static_cast<quint16>(held.proxyPort));
+    if (wanted != QNetworkProxy::applicationProxy()) {
+        QNetworkProxy::setApplicationProxy(wanted);
+    }
+}
 
 void AnswerProxyAuthentication(QWebEnginePage& page)
 {

@@ -6,7 +6,7 @@ class QWebEnginePage;
 
 // The browser control's share of the process-wide internet settings: its proxy and the proxy
 // credentials. Nothing else sets the browser's proxy; the system's proxy configuration (http_proxy
-// and the like) is switched off when the program starts. Texts are ANSI byte text.
+// and the like) is switched off before the browser's first page. Texts are ANSI byte text.
 
 // Empty text: direct connections. Otherwise "server:port" of an HTTP proxy, which carries every
 // page of the browser but those of "localhost" and the loopback addresses, from the very next
@@ -17,6 +17,11 @@ void SetProcessProxy(const std::string& proxy);
 // Holds the credentials with which the browser answers its proxy; an empty user name changes
 // nothing. New credentials take effect from the next navigation.
 void SetProcessProxyCredentials(const std::string& user, const std::string& password);
+
+// Puts the held proxy into effect as the process proxy, from which the engine takes every page's proxy; before the
+// browser's first profile, and again at every change. Chromium itself passes by the proxy for localhost, the
+// loopback addresses and dot-less names.
+void ApplyHeldProxy();
 
 // Makes `page` answer its proxy's authentication request with the held credentials, once per
 // navigation: a second request in the same navigation means they were refused, and it is cancelled

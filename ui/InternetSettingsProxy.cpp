@@ -1,4 +1,3 @@
-#include "platform/AnsiQString.h"
 #include "platform/DataProtection.h"
 #include "ui/BrowserProcessSettings.h"
 #include "ui/InternetSettings.h"
@@ -6,24 +5,12 @@
 #include "util/PollinatorError.h"
 #include "util/ProxySettings.h"
 
-#include <QNetworkProxy>
 #include <functional>
 
-// The settings themselves, held by the program whether or not its browser is loaded yet.
+// The settings themselves, held by the program whether or not its browser is loaded yet; the browser code puts
+// them into effect (the program itself does not link Qt's network module).
 
 namespace {
-
-QNetworkProxy proxyFor(const std::string& proxy)
-{
-    if (proxy.empty()) {
-        return QNetworkProxy(QNetworkProxy::NoProxy);
-    }
-    const ParsedProxyAddress parsed = ParseProxyAddress(proxy);
-    if (parsed.fault != ProxyAddressFault::None) {
-        throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口, 端口 1-65535): ") + proxy);
-    }
-    return QNetworkProxy(QNetworkProxy::HttpProxy, AnsiToQString(parsed.address.host), parsed.address.port);
-}
 
 void renewNetworkContexts()
 {
@@ -36,12 +23,22 @@ void renewNetworkContexts()
 
 void SetProcessProxy(const std::string& proxy)
 {
-    const QNetworkProxy wanted = proxyFor(proxy);
-    if (wanted == QNetworkProxy::applicationProxy()) {
+    std::string host;
+    int port = 0;
+    if (!proxy.empty()) {
+        const ParsedProxyAddress parsed = ParseProxyAddress(proxy);
+        if (parsed.fault != ProxyAddressFault::None) {
+            throw PollinatorError(Utf8ToAnsi(u8"代理服务器地址无效(应为 主机:端口, 端口 1-65535): ") + proxy);
+        }
+        host = parsed.address.host;
+        port = parsed.address.port;
+    }
+    BrowserProcessSettings& held = BrowserSettings();
+    if (held.proxyHost == host && held.proxyPort == port) {
         return;
     }
-    // Chromium itself passes by the proxy for localhost, the loopback addresses and dot-less names.
-    QNetworkProxy::setApplicationProxy(wanted);
+    held.proxyHost = host;
+    held.proxyPort = port;
     renewNetworkContexts();
 }
 

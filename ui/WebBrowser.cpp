@@ -85,6 +85,7 @@ WebBrowserPage* WebBrowser::page()
     if (QWebEngineUrlScheme::schemeByName(kOfflinePageScheme).name().isEmpty()) {
         RegisterOfflinePageScheme();
     }
+    ApplyHeldProxy();
     m_profile = new QWebEngineProfile(this);
     // Local content (the offline page) may read neither the user's files nor anything remote.
     m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

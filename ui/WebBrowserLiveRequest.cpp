@@ -2,7 +2,7 @@
 
 #include "platform/AnsiQString.h"
 #include "platform/HttpRequestHeaders.h"
-#include "ui/WebBrowserCookies.h"
+#include "ui/CookieRowPieces.h"
 #include "util/AnsiCodePage.h"
 #include "util/ByteText.h"
 #include "util/PollinatorError.h"

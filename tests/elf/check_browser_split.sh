@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program starts without Qt WebEngine: its ELF file needs no libQt6WebEngine* library (DT_NEEDED), while the
-# browser plugin it loads on its first page does. The plugin gives nothing of ours to the process: it exports
+# The program starts without Qt WebEngine: its ELF file needs no libQt6WebEngine* library (DT_NEEDED), nor Qt's
+# network module, which only the browser uses (with its Kerberos and proxy libraries), while the browser plugin it
+# loads on its first page does. The plugin gives nothing of ours to the process: it exports
 # Qt's plugin entry points only.
 # Usage: check_browser_split.sh <program> <browser plugin>
 set -euo pipefail
@@ -20,6 +21,9 @@ program_needs="$(needed "$program")"
 [ -n "$program_needs" ] || fail "no DT_NEEDED entries read from $program"
 if grep -q '^libQt6WebEngine' <<<"$program_needs"; then
     fail "$program needs the browser engine: $(grep '^libQt6WebEngine' <<<"$program_needs" | tr '\n' ' ')"
+fi
+if grep -q '^libQt6Network' <<<"$program_needs"; then
+    fail "$program needs Qt's network module, which only the browser uses"
 fi
 grep -q '^libQt6Widgets' <<<"$program_needs" || fail "$program does not need libQt6Widgets: $program_needs"
 

@@ -58,6 +58,31 @@ TEST_P(BrowserProxyBypass, TheEngineGoesDirectExactlyWhereThePredictionSays)
     EXPECT_EQ(proxy.requests().empty(), direct);
 }
 
+// The browser's proxy is the program's own setting: the environment's, read by the engine at its first page, is not.
+TEST(BrowserProcessProxy, TheEnvironmentsProxyIsNeverTheBrowsers)
+{
+    LoopbackServer proxy;
+    LoopbackServer origin;
+    proxy.respondWith(Page("<p>proxied</p>"));
+    origin.respondWith(Page("<p>direct</p>"));
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        qputenv(name, address);
+    }
+    SetProcessProxy(std::string());
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    browser.Navigate2(QWebEngineHttpRequest(QUrl(QStringLiteral("http://nosuch.test:%1/page").arg(origin.port()))),
+                      QByteArray());
+    ASSERT_TRUE(WaitFor([&] { return browser.readyState() == WebBrowser::Complete; }));
+    EXPECT_EQ(InnerText(browser.page()), QStringLiteral("direct"));
+    EXPECT_TRUE(proxy.requests().empty());
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        qunsetenv(name);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, BrowserProxyBypass,
                          testing::Values("127.0.0.1", "127.8.9.10", "localhost", "app.localhost", "plainname",
                                          "nosuch.test", "localhost.test"),
@@ -76,11 +101,13 @@ TEST(BrowserProxyBypassPrediction, CoversLoopbackLinkLocalAndDotlessNames)
         const char* url;
         bool direct;
     } cases[] = {
-        {"http://127.0.0.1:8080/", true},     {"http://127.255.0.1/", true},    {"http://[::1]:81/", true},
-        {"http://LOCALHOST/", true},          {"http://localhost./", true},     {"http://a.b.localhost/", true},
-        {"http://169.254.10.1/", true},       {"http://[fe80::1]/", true},      {"http://intranet/", true},
-        {"http://example.com/", false},       {"http://10.0.0.1/", false},      {"http://128.0.0.1/", false},
-        {"http://localhost.example/", false}, {"http://[2001:db8::1]/", false}, {"about:blank", false},
+        {"http://127.0.0.1:8080/", true},     {"http://127.255.0.1/", true},        {"http://[::1]:81/", true},
+        {"http://LOCALHOST/", true},          {"http://localhost./", true},         {"http://a.b.localhost/", true},
+        {"http://169.254.10.1/", true},       {"http://[fe80::1]/", true},          {"http://intranet/", true},
+        {"http://example.com/", false},       {"http://10.0.0.1/", false},          {"http://128.0.0.1/", false},
+        {"http://localhost.example/", false}, {"http://[2001:db8::1]/", false},     {"about:blank", false},
+        {"http://[::ffff:127.0.0.1]/", true}, {"http://[::ffff:10.0.0.1]/", false}, {"http://169.255.0.1/", false},
+        {"http://[fec0::1]/", false},
     };
     for (const auto& one : cases) {
         EXPECT_EQ(BrowserBypassesProxyFor(QUrl(QString::fromLatin1(one.url))), one.direct) << one.url;
