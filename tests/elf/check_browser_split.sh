@@ -7,15 +7,8 @@
 set -euo pipefail
 program="$1"
 plugin="$2"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-needed() {
-    readelf --dynamic --wide "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
-}
+# shellcheck source=elf_checks.sh
+source "$(dirname "$0")/elf_checks.sh"
 
 program_needs="$(needed "$program")"
 [ -n "$program_needs" ] || fail "no DT_NEEDED entries read from $program"

@@ -5,15 +5,8 @@
 # their sends run through the same loader as the program's.
 # Usage: check_curl_on_use.sh <program> <browser plugin> [test program...]
 set -euo pipefail
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-needed() {
-    readelf --dynamic --wide "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
-}
+# shellcheck source=elf_checks.sh
+source "$(dirname "$0")/elf_checks.sh"
 
 for file in "$@"; do
     direct="$(needed "$file")"
