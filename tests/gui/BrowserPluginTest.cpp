@@ -4,6 +4,7 @@
 #include "gui/MainWindowFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
+#include "support/UnusableLibrary.h"
 #include "ui/BrowserPluginLoader.h"
 #include "ui/WebBrowser.h"
 #include "ui/WebBrowserPage.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -70,23 +70,13 @@ TEST_F(BrowserPlugin, IsLoadedOnTheFirstPageAndShowsIt)
     EXPECT_EQ(mainWindow().wb1()->geometry(), QRect(QPoint(0, 0), mainWindow().mmoHtml()->parentWidget()->size()));
 }
 
-// What the plugin folder holds: nothing, or a file under the plugin's name that is no plugin of ours.
-enum class Folder { Empty, TextFile, OtherLibrary };
-
-class BrowserPluginUnusable : public BrowserPlugin, public testing::WithParamInterface<Folder>
+// What the plugin folder holds under the plugin's name: nothing, or a file that is no plugin of ours.
+class BrowserPluginUnusable : public BrowserPlugin, public testing::WithParamInterface<UnusableLibrary>
 {
 protected:
     BrowserPluginUnusable()
     {
-        const std::filesystem::path file = folder.file(kBrowserPluginFileName);
-        if (GetParam() == Folder::TextFile) {
-            std::ofstream(file) << "not a shared object\n";
-        } else if (GetParam() == Folder::OtherLibrary) {
-            // A real shared object, but no Qt plugin.
-            Dl_info info{};
-            dladdr(reinterpret_cast<void*>(&dlopen), &info);
-            std::filesystem::copy_file(std::filesystem::canonical(info.dli_fname), file);
-        }
+        MakeUnusableLibrary(GetParam(), folder.file(kBrowserPluginFileName));
         SetBrowserPluginFolder(QString::fromStdString(folder.path().string()));
     }
     ~BrowserPluginUnusable() override { SetBrowserPluginFolder(QStringLiteral(POLLINATOR_BROWSER_PLUGIN_DIR)); }
@@ -131,17 +121,10 @@ TEST_P(BrowserPluginUnusable, TheBrowserTypesFailWithOneMessageAndTheTextViewsWo
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BrowserPluginUnusable,
-                         testing::Values(Folder::Empty, Folder::TextFile, Folder::OtherLibrary),
-                         [](const testing::TestParamInfo<Folder>& info) {
-                             switch (info.param) {
-                             case Folder::Empty:
-                                 return "Missing";
-                             case Folder::TextFile:
-                                 return "NotAnElfFile";
-                             case Folder::OtherLibrary:
-                                 return "AnotherLibrary";
-                             }
-                             return "";
+                         testing::Values(UnusableLibrary::Missing, UnusableLibrary::NotAnElfFile,
+                                         UnusableLibrary::AnotherLibrary),
+                         [](const testing::TestParamInfo<UnusableLibrary>& info) {
+                             return UnusableLibraryName(info.param);
                          });
 
 } // namespace

@@ -2,6 +2,7 @@
 // against the whole body decoded at once, and the caret and selection set by real keys and mouse or by the reader.
 #include "ui/ResponseViewAccessible.h"
 
+#include "gui/ShownResponseView.h"
 #include "platform/CharsetDecoder.h"
 #include "ui/ResponseView.h"
 
@@ -26,14 +27,7 @@ struct Shown
         : body(text)
         , charset(charset)
     {
-        view.resize(420, 300);
-        view.show();
-        view.setBody(std::make_shared<const std::string>(body), charset);
-        view.setFocus();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-        while (!view.indexComplete()) {
-            QApplication::processEvents();
-        }
+        ShowIndexed(view, body, charset);
         QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(&view);
         reader = accessible ? accessible->textInterface() : nullptr;
     }

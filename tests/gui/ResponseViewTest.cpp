@@ -1,6 +1,7 @@
 // The response view against real key and mouse events: what the clipboard gets is the text as received, its line
 // breaks as they came, decoded from the body's charset.
 #include "ui/ResponseView.h"
+#include "gui/ShownResponseView.h"
 #include "platform/CharsetUnitCount.h"
 #include "ui/SourceText.h"
 #include "util/LineIndex.h"
@@ -27,14 +28,7 @@ public:
     ViewDriver(const std::string& body, Charset charset)
         : m_body(body)
     {
-        view.resize(420, 300);
-        view.show();
-        view.setBody(std::make_shared<const std::string>(body), charset);
-        view.setFocus();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-        while (!view.indexComplete()) {
-            QApplication::processEvents();
-        }
+        ShowIndexed(view, body, charset);
     }
 
     // The viewport point of the byte where `marker` starts (its `nth` occurrence), scrolled into view when out of it.
